@@ -162,3 +162,8 @@ typedef OSVERSIONINFOEXW OSVERSIONINFOEX;
 #define STATUS_TIMEOUT ((DWORD)0x00000102L)
 #define STATUS_PENDING ((DWORD)0x00000103L)
 #define STILL_ACTIVE STATUS_PENDING
+
+#ifndef TEXT
+#define TEXT(quote) L##quote
+#endif
+#define __TEXT(quote) L##quote
