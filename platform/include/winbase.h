@@ -1,6 +1,7 @@
 #pragma once
 // The kernel's API sets, gathered as the platform's winbase.h gathers them.
 #include <winnt.h>
+#include <minwinbase.h>
 #include <winerror.h>
 #include <handleapi.h>
 #include <errhandlingapi.h>
