@@ -31,6 +31,10 @@ typedef void(__cdecl* _invalid_parameter_handler)(const wchar_t* expression, con
                                                    const wchar_t* file, unsigned int line, uintptr_t reserved);
 
 WINPLAT_BEGIN_C
+// Returns the previous handler. While none is installed, an invalid parameter ends
+// the process at once, as the release runtime does; a handler that returns lets
+// the failing call return its documented error. The handler belongs to the process
+// and outlives sim::Reset().
 __attribute__((visibility("default"))) _invalid_parameter_handler _set_invalid_parameter_handler(
     _invalid_parameter_handler handler);
 __attribute__((visibility("default"))) _invalid_parameter_handler _get_invalid_parameter_handler(void);
