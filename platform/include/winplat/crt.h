@@ -20,6 +20,8 @@
 #define _SH_DENYRD 0x30
 #define _SH_DENYNO 0x40
 #define _SH_SECURE 0x80
+// What the comparisons without regard to case return after an invalid parameter.
+#define _NLSCMPERROR 2147483647
 #define _MAX_PATH 260
 #define _MAX_DRIVE 3
 #define _MAX_DIR 256
