@@ -55,12 +55,10 @@ class Renderer {
   static bool Digit(Char c) { return c >= '0' && c <= '9'; }
 
   // A decimal field or `*`; false when the number overflows an int.
-  bool Number(const Char*& p, int& value, bool& fromArgument) {
-    fromArgument = false;
+  bool Number(const Char*& p, int& value) {
     if (*p == '*') {
       ++p;
       value = va_arg(args_, int);
-      fromArgument = true;
       return true;
     }
     long long n = 0;
@@ -81,15 +79,14 @@ class Renderer {
       else if (*p == '0') spec.zero = true;
       else break;
     }
-    bool fromArgument = false;
-    if (!Number(p, spec.width, fromArgument)) return false;
+    if (!Number(p, spec.width)) return false;
     if (spec.width < 0) {
       spec.left = true;
       spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
     }
     if (*p == '.') {
       ++p;
-      if (!Number(p, spec.precision, fromArgument)) return false;
+      if (!Number(p, spec.precision)) return false;
       if (spec.precision < 0) spec.precision = -1;
     }
     ParseSize(p, spec);
@@ -310,15 +307,9 @@ class Renderer {
     conversion += "*.*";
     if (spec.size == Size::LongDouble) conversion += 'L';
     conversion += spec.type;
-    int precision = spec.precision;
-    std::string text;
-    if (spec.size == Size::LongDouble) {
-      long double value = va_arg(args_, long double);
-      text = HostFormat(conversion.c_str(), spec.width, precision, value);
-    } else {
-      double value = va_arg(args_, double);
-      text = HostFormat(conversion.c_str(), spec.width, precision, value);
-    }
+    std::string text = spec.size == Size::LongDouble
+                           ? HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, long double))
+                           : HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, double));
     for (char c : text) out_.push_back(static_cast<Char>(static_cast<unsigned char>(c)));
   }
 
