@@ -1,0 +1,111 @@
+// The encodings of .reg files: UTF-16LE with a byte-order mark, UTF-8, and the
+// ANSI code page 1252 of REGEDIT4 files.
+#include <array>
+
+#include "base/text.h"
+#include "registry/reg_file.h"
+
+namespace winplat::registry {
+namespace {
+
+// Code page 1252 at 0x80..0x9F; the five unassigned bytes map to themselves.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+
+char AnsiByte(wchar_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (size_t i = 0; i < kCp1252High.size(); ++i)
+    if (kCp1252High[i] == static_cast<char16_t>(c)) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+}  // namespace
+
+std::wstring AnsiToWide(std::string_view bytes) {
+  std::wstring text;
+  text.reserve(bytes.size());
+  for (char b : bytes) {
+    auto u = static_cast<unsigned char>(b);
+    text.push_back(u >= 0x80 && u < 0xA0 ? static_cast<wchar_t>(kCp1252High[u - 0x80]) : static_cast<wchar_t>(u));
+  }
+  return text;
+}
+
+std::string WideToAnsi(std::wstring_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (wchar_t c : text) bytes.push_back(AnsiByte(c));
+  return bytes;
+}
+
+std::vector<BYTE> WideToUtf16Bytes(std::wstring_view text) {
+  std::vector<BYTE> bytes;
+  bytes.reserve(text.size() * 2);
+  auto put = [&](char32_t unit) {
+    bytes.push_back(static_cast<BYTE>(unit & 0xFF));
+    bytes.push_back(static_cast<BYTE>(unit >> 8));
+  };
+  for (wchar_t c : text) {
+    auto cp = static_cast<char32_t>(c);
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  }
+  return bytes;
+}
+
+std::wstring Utf16BytesToWide(const BYTE* bytes, size_t size) {
+  std::wstring text;
+  text.reserve(size / 2);
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    char32_t unit = bytes[i] | (bytes[i + 1] << 8);
+    bool lead = unit >= 0xD800 && unit < 0xDC00;
+    if (lead && i + 3 < size) {
+      char32_t trail = bytes[i + 2] | (bytes[i + 3] << 8);
+      if (trail >= 0xDC00 && trail < 0xE000) {
+        text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00)));
+        i += 2;
+        continue;
+      }
+    }
+    text.push_back(unit >= 0xD800 && unit < 0xE000 ? L'\xFFFD' : static_cast<wchar_t>(unit));
+  }
+  return text;
+}
+
+bool IsTextType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK || type == REG_MULTI_SZ;
+}
+
+std::wstring DecodeRegBytes(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16Bom)) {
+    bytes.remove_prefix(kUtf16Bom.size());
+    return Utf16BytesToWide(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+  }
+  if (bytes.starts_with(kUtf8Bom)) return text::Utf8ToWide(bytes.substr(kUtf8Bom.size()));
+  if (bytes.starts_with("REGEDIT4")) return AnsiToWide(bytes);
+  return text::Utf8ToWide(bytes);
+}
+
+std::string EncodeRegText(std::wstring_view text, RegFormat format) {
+  switch (format) {
+    case RegFormat::Unicode: {
+      std::vector<BYTE> units = WideToUtf16Bytes(text);
+      return std::string(kUtf16Bom) + std::string(units.begin(), units.end());
+    }
+    case RegFormat::Utf8: return text::WideToUtf8(text);
+    case RegFormat::Regedit4: return WideToAnsi(text);
+  }
+  return {};
+}
+
+}  // namespace winplat::registry
