@@ -1,6 +1,7 @@
 #pragma once
 // The registry API: keys, values, access rights and the predefined roots.
 #include <winnt.h>
+#include <minwinbase.h>
 #include <winerror.h>
 #include <winplat/api.h>
 
@@ -75,15 +76,12 @@ typedef LONG LSTATUS;
 #define RRF_NOEXPAND 0x10000000
 #define RRF_ZEROONFAILURE 0x20000000
 
-// The security attributes are not modelled; callers pass null.
-struct _SECURITY_ATTRIBUTES;
-
 WINADVAPI LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                                        PHKEY phkResult);
 WINADVAPI LSTATUS WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
 WINADVAPI LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
                                          DWORD dwOptions, REGSAM samDesired,
-                                         struct _SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                         const LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                                          LPDWORD lpdwDisposition);
 WINADVAPI LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
 WINADVAPI LSTATUS WINAPI RegCloseKey(HKEY hKey);
