@@ -29,15 +29,8 @@ namespace {
 // Runs a state change on the event behind a handle opened with the right to change it.
 template <class Change>
 BOOL ChangeEvent(HANDLE hEvent, Change change) {
-  std::shared_ptr<Event> event = ReferenceHandleAs<Event>(hEvent);
-  if (!event) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!HandleGrants(hEvent, EVENT_MODIFY_STATE)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  std::shared_ptr<Event> event = ReferenceWithRights<Event>(hEvent, EVENT_MODIFY_STATE);
+  if (!event) return FALSE;
   std::lock_guard guard(Lock());
   change(*event);
   return TRUE;

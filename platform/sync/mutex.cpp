@@ -113,11 +113,9 @@ HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL /*bInheritHandle*/, LPCWSTR
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
-  std::shared_ptr<Mutex> mutex = ReferenceHandleAs<Mutex>(hMutex);
-  if (!mutex) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  // Releasing needs no right of its own: ownership is what counts.
+  std::shared_ptr<Mutex> mutex = ReferenceWithRights<Mutex>(hMutex, 0);
+  if (!mutex) return FALSE;
   if (auto error = faults::Take("ReleaseMutex")) {
     SetLastError(static_cast<DWORD>(*error));
     return FALSE;

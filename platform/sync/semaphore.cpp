@@ -33,15 +33,8 @@ HANDLE WINAPI OpenSemaphoreW(DWORD dwDesiredAccess, BOOL /*bInheritHandle*/, LPC
 }
 
 BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount) {
-  std::shared_ptr<Semaphore> semaphore = ReferenceHandleAs<Semaphore>(hSemaphore);
-  if (!semaphore) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!HandleGrants(hSemaphore, SEMAPHORE_MODIFY_STATE)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
+  std::shared_ptr<Semaphore> semaphore = ReferenceWithRights<Semaphore>(hSemaphore, SEMAPHORE_MODIFY_STATE);
+  if (!semaphore) return FALSE;
   if (lReleaseCount <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

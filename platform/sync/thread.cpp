@@ -165,8 +165,8 @@ BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
     *lpExitCode = STILL_ACTIVE;
     return TRUE;
   }
-  std::shared_ptr<Thread> thread = ReferenceHandleAs<Thread>(hThread);
-  if (!thread) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  std::shared_ptr<Thread> thread = ReferenceWithRights<Thread>(hThread, 0);
+  if (!thread) return FALSE;
   std::lock_guard guard(Lock());
   *lpExitCode = thread->ExitCodeLocked();
   return TRUE;
@@ -174,16 +174,16 @@ BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
 
 DWORD WINAPI ResumeThread(HANDLE hThread) {
   if (hThread == CurrentThreadPseudoHandle()) return 0;
-  std::shared_ptr<Thread> thread = ReferenceHandleAs<Thread>(hThread);
-  if (!thread) return Fail(ERROR_INVALID_HANDLE, static_cast<DWORD>(-1));
+  std::shared_ptr<Thread> thread = ReferenceWithRights<Thread>(hThread, THREAD_SUSPEND_RESUME);
+  if (!thread) return static_cast<DWORD>(-1);
   std::lock_guard guard(Lock());
   return thread->ResumeLocked();
 }
 
 DWORD WINAPI GetThreadId(HANDLE Thread) {
   if (Thread == CurrentThreadPseudoHandle()) return GetCurrentThreadId();
-  auto thread = ReferenceHandleAs<winplat::sync::Thread>(Thread);
-  if (!thread) return Fail(ERROR_INVALID_HANDLE, DWORD{0});
+  auto thread = ReferenceWithRights<winplat::sync::Thread>(Thread, 0);
+  if (!thread) return 0;
   return thread->Id();
 }
 

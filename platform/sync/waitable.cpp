@@ -119,9 +119,8 @@ DWORD WINAPI WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpHandles, BOO
   if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles) return WaitFailed(ERROR_INVALID_PARAMETER);
   std::vector<WaitableRef> objects;
   for (DWORD i = 0; i < nCount; ++i) {
-    WaitableRef object = ReferenceHandleAs<Waitable>(lpHandles[i]);
-    if (!object) return WaitFailed(ERROR_INVALID_HANDLE);
-    if (!HandleGrants(lpHandles[i], SYNCHRONIZE)) return WaitFailed(ERROR_ACCESS_DENIED);
+    WaitableRef object = ReferenceWithRights<Waitable>(lpHandles[i], SYNCHRONIZE);
+    if (!object) return WAIT_FAILED;
     // Taking one object twice in one atomic step has no meaning.
     if (bWaitAll && std::find(objects.begin(), objects.end(), object) != objects.end())
       return WaitFailed(ERROR_INVALID_PARAMETER);

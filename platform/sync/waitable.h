@@ -54,6 +54,9 @@ using WaitableRef = std::shared_ptr<Waitable>;
 
 // Waits as WaitForMultipleObjects does on objects already referenced, for the thread
 // given (the caller's own). Returns WAIT_OBJECT_0 + i, WAIT_ABANDONED_0 + i or WAIT_TIMEOUT.
+// Time-outs run in real time, also on a frozen virtual clock, which a wait never
+// moves: whether another thread signals within a time-out is a matter of real time,
+// and moving a frozen clock at once would give up on waits that are about to succeed.
 DWORD WaitForObjects(const std::vector<WaitableRef>& objects, bool waitAll, DWORD milliseconds, DWORD threadId);
 
 // Threads waiting on the object behind a handle at this moment.
@@ -62,5 +65,19 @@ size_t WaitersOn(HANDLE handle);
 // Whether the handle was opened with every right in `needed`; generic rights count
 // as the object's full access.
 bool HandleGrants(HANDLE handle, ACCESS_MASK needed);
+
+// The object of kind T behind a handle opened with the rights `needed`; otherwise
+// null, with the last error the platform reports.
+template <class T>
+std::shared_ptr<T> ReferenceWithRights(HANDLE handle, ACCESS_MASK needed) {
+  std::shared_ptr<T> object = ReferenceHandleAs<T>(handle);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+  } else if (!HandleGrants(handle, needed)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    object = nullptr;
+  }
+  return object;
+}
 
 }  // namespace winplat::sync

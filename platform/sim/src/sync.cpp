@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,40 +26,54 @@ struct OtherProcess::State {
   std::mutex lock;
   std::condition_variable changed;
   std::deque<std::function<void()>> tasks;
+  unsigned long posted = 0;
+  unsigned long completed = 0;
   bool ending = false;
   std::map<std::wstring, Held> held;  // touched by the helper thread only
   std::thread helper;
 
   void Loop() {
+    std::unique_lock guard(lock);
     while (true) {
-      std::function<void()> task;
-      {
-        std::unique_lock guard(lock);
-        changed.wait(guard, [&] { return ending || !tasks.empty(); });
-        if (tasks.empty()) break;
-        task = std::move(tasks.front());
-        tasks.pop_front();
-      }
+      changed.wait(guard, [&] { return ending || !tasks.empty(); });
+      if (tasks.empty()) break;
+      std::function<void()> task = std::move(tasks.front());
+      tasks.pop_front();
+      guard.unlock();
       task();
+      guard.lock();
+      ++completed;
+      changed.notify_all();
     }
+    guard.unlock();
     held.clear();
-    // The thread's end abandons the mutexes it still owns.
+    // The thread's end then abandons the mutexes it still owns.
   }
 
-  // Runs `work` on the helper thread and returns its result.
-  template <class Work>
-  auto Run(Work work) -> decltype(work()) {
-    std::packaged_task<decltype(work())()> task(std::move(work));
-    auto result = task.get_future();
-    {
-      std::lock_guard guard(lock);
-      tasks.emplace_back([&task] { task(); });
-    }
-    changed.notify_one();
-    return result.get();
+  // Runs `work` on the helper thread and returns once it is done.
+  void Run(const std::function<void()>& work) {
+    std::unique_lock guard(lock);
+    tasks.push_back(work);
+    const unsigned long ticket = ++posted;
+    changed.notify_all();
+    changed.wait(guard, [&] { return completed >= ticket; });
   }
 
-  static WaitableRef CreateOrOpen(const std::wstring& name, std::string_view kind, std::function<WaitableRef()> make) {
+  // Creates or opens an object on the helper thread and keeps it; false when the
+  // name belongs to another kind.
+  bool Keep(const std::wstring& name, std::string_view kind, const std::function<WaitableRef()>& make) {
+    bool kept = false;
+    Run([&] {
+      WaitableRef object = CreateOrOpen(name, kind, make);
+      if (!object) return;
+      held[name].object = object;
+      kept = true;
+    });
+    return kept;
+  }
+
+  static WaitableRef CreateOrOpen(const std::wstring& name, std::string_view kind,
+                                  const std::function<WaitableRef()>& make) {
     std::lock_guard guard(winplat::sync::Lock());
     return winplat::sync::CreateNamedLocked(name.c_str(), kind, make).object;
   }
@@ -75,22 +88,22 @@ OtherProcess::~OtherProcess() {
     std::lock_guard guard(state_->lock);
     state_->ending = true;
   }
-  state_->changed.notify_one();
+  state_->changed.notify_all();
   state_->helper.join();
 }
 
 DWORD OtherProcess::HoldMutex(const std::wstring& name, DWORD milliseconds) {
-  return state_->Run([&]() -> DWORD {
-    WaitableRef mutex = State::CreateOrOpen(
-        name, "Mutex", [] { return std::make_shared<winplat::sync::Mutex>(); });
-    if (!mutex) return WAIT_FAILED;
-    DWORD result = winplat::sync::WaitForObjects({mutex}, false, milliseconds, GetCurrentThreadId());
-    if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) return result;
+  DWORD result = WAIT_FAILED;
+  state_->Run([&] {
+    WaitableRef mutex = State::CreateOrOpen(name, "Mutex", [] { return std::make_shared<winplat::sync::Mutex>(); });
+    if (!mutex) return;
+    result = winplat::sync::WaitForObjects({mutex}, false, milliseconds, GetCurrentThreadId());
+    if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) return;
     State::Held& held = state_->held[name];
     held.object = mutex;
     ++held.mutexHolds;
-    return result;
   });
+  return result;
 }
 
 void OtherProcess::AbandonMutex(const std::wstring& name) {
@@ -106,37 +119,28 @@ void OtherProcess::AbandonMutex(const std::wstring& name) {
 }
 
 bool OtherProcess::HoldEvent(const std::wstring& name, bool manualReset, bool initialState) {
-  return state_->Run([&] {
-    WaitableRef event = State::CreateOrOpen(
-        name, "Event", [&] { return std::make_shared<winplat::sync::Event>(manualReset, initialState); });
-    if (!event) return false;
-    state_->held[name].object = event;
-    return true;
-  });
+  return state_->Keep(name, "Event",
+                      [&] { return std::make_shared<winplat::sync::Event>(manualReset, initialState); });
 }
 
 bool OtherProcess::SetEvent(const std::wstring& name) {
-  return state_->Run([&] {
+  bool set = false;
+  state_->Run([&] {
     std::lock_guard guard(winplat::sync::Lock());
     auto it = state_->held.find(name);
     WaitableRef object =
         it != state_->held.end() ? it->second.object : winplat::sync::OpenNamedLocked(name.c_str(), "Event").object;
     auto event = std::dynamic_pointer_cast<winplat::sync::Event>(object);
-    if (!event) return false;
+    if (!event) return;
     event->Set();
-    return true;
+    set = true;
   });
+  return set;
 }
 
 bool OtherProcess::HoldSemaphore(const std::wstring& name, LONG initialCount, LONG maximumCount) {
-  return state_->Run([&] {
-    WaitableRef semaphore = State::CreateOrOpen(name, "Semaphore", [&] {
-      return std::make_shared<winplat::sync::Semaphore>(initialCount, maximumCount);
-    });
-    if (!semaphore) return false;
-    state_->held[name].object = semaphore;
-    return true;
-  });
+  return state_->Keep(name, "Semaphore",
+                      [&] { return std::make_shared<winplat::sync::Semaphore>(initialCount, maximumCount); });
 }
 
 void OtherProcess::Release(const std::wstring& name) {
