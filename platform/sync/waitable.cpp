@@ -92,10 +92,13 @@ size_t WaitersOn(HANDLE handle) {
 }
 
 bool HandleGrants(HANDLE handle, ACCESS_MASK needed) {
+  // Mutexes, events and semaphores share the values of their query and modify rights.
+  constexpr ACCESS_MASK kQueryState = EVENT_QUERY_STATE;
+  constexpr ACCESS_MASK kModifyState = EVENT_MODIFY_STATE;
   ACCESS_MASK access = HandleAccess(handle);
   if (access & (GENERIC_ALL | MAXIMUM_ALLOWED)) return true;
-  if (access & GENERIC_READ) access |= READ_CONTROL | 0x0001;
-  if (access & GENERIC_WRITE) access |= 0x0002;
+  if (access & GENERIC_READ) access |= READ_CONTROL | kQueryState;
+  if (access & GENERIC_WRITE) access |= kModifyState;
   if (access & GENERIC_EXECUTE) access |= SYNCHRONIZE;
   return (access & needed) == needed;
 }
