@@ -1,45 +1,35 @@
 // The encodings of .reg files: UTF-16LE with a byte-order mark, UTF-8, and the
 // ANSI code page 1252 of REGEDIT4 files.
-#include <array>
-
 #include "base/text.h"
+#include "crt/codepage.h"
 #include "registry/reg_file.h"
 
 namespace winplat::registry {
 namespace {
 
-// Code page 1252 at 0x80..0x9F; the five unassigned bytes map to themselves.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// REGEDIT4 files are in the machine's ANSI page.
+constexpr crt::SingleByteCodePage kAnsi{1252};
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
-
-char AnsiByte(wchar_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == static_cast<char16_t>(c)) return static_cast<char>(0x80 + i);
-  return '?';
-}
 
 }  // namespace
 
 std::wstring AnsiToWide(std::string_view bytes) {
   std::wstring text;
   text.reserve(bytes.size());
-  for (char b : bytes) {
-    auto u = static_cast<unsigned char>(b);
-    text.push_back(u >= 0x80 && u < 0xA0 ? static_cast<wchar_t>(kCp1252High[u - 0x80]) : static_cast<wchar_t>(u));
-  }
+  for (char b : bytes) text.push_back(static_cast<wchar_t>(kAnsi.ToWide(static_cast<unsigned char>(b))));
   return text;
 }
 
 std::string WideToAnsi(std::wstring_view text) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (wchar_t c : text) bytes.push_back(AnsiByte(c));
+  for (wchar_t c : text) {
+    unsigned char b = '?';
+    kAnsi.FromWide(static_cast<char32_t>(c), b);
+    bytes.push_back(static_cast<char>(b));
+  }
   return bytes;
 }
 
