@@ -21,6 +21,7 @@
 #if __has_include(<winuser.h>)
 #include <winuser.h>
 #endif
+#include <winplat/shutdown.h>
 #if __has_include(<ole2.h>)
 #include <ole2.h>
 #endif

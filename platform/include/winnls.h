@@ -2,6 +2,7 @@
 // National-language support: code pages and the conversion flags. The conversions
 // themselves are declared in <stringapiset.h>.
 #include <minwindef.h>
+#include <winnt.h>
 #include <winplat/api.h>
 
 #define CP_ACP 0
@@ -29,3 +30,47 @@ WINBASEAPI UINT WINAPI GetACP(void);
 WINBASEAPI UINT WINAPI GetOEMCP(void);
 
 #include <stringapiset.h>
+
+// --- User-interface language and locale information ---
+typedef DWORD LCTYPE;
+
+#ifndef LOCALE_NEUTRAL
+#define LOCALE_NEUTRAL (MAKELCID(MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), SORT_DEFAULT))
+#endif
+#ifndef LOCALE_INVARIANT
+#define LOCALE_INVARIANT (MAKELCID(MAKELANGID(LANG_INVARIANT, SUBLANG_NEUTRAL), SORT_DEFAULT))
+#endif
+#ifndef LOCALE_USER_DEFAULT
+#define LOCALE_USER_DEFAULT (MAKELCID(LANG_USER_DEFAULT, SORT_DEFAULT))
+#endif
+#ifndef LOCALE_SYSTEM_DEFAULT
+#define LOCALE_SYSTEM_DEFAULT (MAKELCID(LANG_SYSTEM_DEFAULT, SORT_DEFAULT))
+#endif
+#ifndef LOCALE_CUSTOM_DEFAULT
+#define LOCALE_CUSTOM_DEFAULT 0x0C00
+#define LOCALE_CUSTOM_UNSPECIFIED 0x1000
+#define LOCALE_CUSTOM_UI_DEFAULT 0x1400
+#endif
+
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+#define LOCALE_USE_CP_ACP 0x40000000
+#define LOCALE_RETURN_NUMBER 0x20000000
+
+#define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_SABBREVLANGNAME 0x00000003
+#define LOCALE_SENGLANGUAGE 0x00001001
+#define LOCALE_SENGLISHLANGUAGENAME 0x00001001
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+#define LOCALE_SISO639LANGNAME 0x00000059
+
+WINBASEAPI LANGID WINAPI GetUserDefaultUILanguage(void);
+WINBASEAPI LANGID WINAPI GetSystemDefaultUILanguage(void);
+WINBASEAPI LANGID WINAPI GetUserDefaultLangID(void);
+WINBASEAPI LANGID WINAPI GetSystemDefaultLangID(void);
+WINBASEAPI LCID WINAPI GetUserDefaultLCID(void);
+WINBASEAPI LCID WINAPI GetSystemDefaultLCID(void);
+WINBASEAPI LCID WINAPI GetThreadLocale(void);
+WINBASEAPI LANGID WINAPI GetThreadUILanguage(void);
+WINBASEAPI int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
+#define GetLocaleInfo GetLocaleInfoW
+// --- end of user-interface language and locale information ---
