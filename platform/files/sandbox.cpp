@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -64,14 +65,40 @@ std::pair<fs::path, bool> RootOrCreate() {
   return {s.root, true};
 }
 
-void EmptyFolder(const fs::path& folder) {
+// The standard folders as a tree of host names below the root ("C", "Windows", ...).
+struct FolderTree {
+  std::map<fs::path, FolderTree> children;
+};
+
+const FolderTree& StandardTree() {
+  static const FolderTree* tree = [] {
+    auto* root = new FolderTree;
+    for (const wchar_t* folder : kStandardFolders) {
+      PathParts parts = Split(folder);
+      FolderTree* node = &root->children[std::string(1, static_cast<char>(parts.drive))];
+      for (const std::wstring& name : parts.names) node = &node->children[HostName(name)];
+    }
+    return root;
+  }();
+  return *tree;
+}
+
+// Removes everything below `folder` that is not in `keep`. The standard folders stay
+// where they are: a reset then costs almost nothing when a test left them alone.
+void Prune(const fs::path& folder, const FolderTree& keep) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    auto kept = keep.children.find(entry.path().filename());
+    if (kept != keep.children.end() && entry.is_directory(ec) && !entry.is_symlink(ec))
+      Prune(entry.path(), kept->second);
+    else
+      fs::remove_all(entry.path(), ec);
+  }
 }
 
 const ResetHook resetSandbox(ResetRank::Files, [] {
   fs::path root = Root();
-  EmptyFolder(root);
+  Prune(root, StandardTree());
   MakeStandardFolders();
   SandboxState& s = State();
   std::lock_guard guard(s.lock);
@@ -179,7 +206,7 @@ std::optional<fs::path> MakeFolders(std::wstring_view fullPath) {
   PathParts parts = Split(fullPath);
   fs::path folder = Root() / std::string(1, static_cast<char>(parts.drive));
   std::error_code ec;
-  fs::create_directory(folder, ec);
+  if (!IsFolder(folder)) fs::create_directory(folder, ec);
   for (const std::wstring& name : parts.names) {
     if (!IsValidName(name)) return std::nullopt;
     std::optional<fs::path> match = FindEntry(folder, name);
