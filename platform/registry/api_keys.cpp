@@ -1,6 +1,8 @@
 // Opening, creating, deleting and enumerating keys.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "registry/api_support.h"
 #include "registry/key_handles.h"
 #include "registry/key_tree.h"
@@ -13,16 +15,6 @@ void FileTimeOf(const reg::Key& key, PFILETIME time) {
   if (!time) return;
   time->dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(key.lastWrite));
   time->dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(key.lastWrite) >> 32);
-}
-
-size_t LongestName(const reg::Key& key, bool subKeys) {
-  size_t longest = 0;
-  if (subKeys) {
-    for (const auto& [name, child] : key.subKeys) longest = std::max(longest, name.size());
-  } else {
-    for (const reg::Value& value : key.values) longest = std::max(longest, value.name.size());
-  }
-  return longest;
 }
 
 }  // namespace
@@ -42,7 +34,23 @@ LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesir
   return ERROR_SUCCESS;
 }
 
+namespace {
+
+// The old calls hand back the caller's own handle when there is no sub-key.
+bool SameHandleForNoSubKey(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult, LSTATUS* status) {
+  if (!phkResult || (lpSubKey && *lpSubKey)) return false;
+  std::lock_guard guard(reg::TreeLock());
+  reg::KeyRef key;
+  *status = reg::ResolveKey(hKey, 0, &key);
+  *phkResult = *status == ERROR_SUCCESS ? hKey : nullptr;
+  return true;
+}
+
+}  // namespace
+
 LSTATUS WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  LSTATUS status = ERROR_SUCCESS;
+  if (SameHandleForNoSubKey(hKey, lpSubKey, phkResult, &status)) return status;
   return RegOpenKeyExW(hKey, lpSubKey, 0, MAXIMUM_ALLOWED, phkResult);
 }
 
@@ -54,8 +62,9 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD
   if (auto failure = reg::InjectedFailure("RegCreateKeyExW")) return *failure;
   std::lock_guard guard(reg::TreeLock());
   reg::KeyRef base;
-  REGSAM parentAccess = 0;
-  if (LSTATUS status = reg::ResolveKey(hKey, 0, &base, &parentAccess)) return status;
+  // Creation is checked against the key's security, not the handle's rights, so
+  // a read-only handle may create sub-keys; the stand-in's keys allow everything.
+  if (LSTATUS status = reg::ResolveKey(hKey, 0, &base)) return status;
   auto components = reg::SplitKeyPath(lpSubKey);
   if (!components) return ERROR_BAD_PATHNAME;
 
@@ -63,7 +72,6 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD
   reg::KeyRef key = reg::DeepestExisting(base, *components, &found);
   bool created = found < components->size();
   if (created) {
-    if (!(parentAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
     bool makeVolatile = (dwOptions & REG_OPTION_VOLATILE) != 0;
     // Nothing permanent may live below a volatile key.
     if (key->isVolatile && !makeVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
@@ -75,8 +83,10 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD
 }
 
 LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
-  return RegCreateKeyExW(hKey, lpSubKey ? lpSubKey : L"", 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED,
-                         nullptr, phkResult, nullptr);
+  LSTATUS status = ERROR_SUCCESS;
+  if (SameHandleForNoSubKey(hKey, lpSubKey, phkResult, &status)) return status;
+  return RegCreateKeyExW(hKey, lpSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, phkResult,
+                         nullptr);
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY hKey) {
@@ -162,14 +172,18 @@ LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, L
   } else if (lpcchClass) {
     *lpcchClass = 0;
   }
-  size_t longestData = 0;
-  for (const reg::Value& value : key->values) longestData = std::max(longestData, value.data.size());
+  size_t longestSubKey = 0, longestValueName = 0, longestData = 0;
+  for (const auto& [name, child] : key->subKeys) longestSubKey = std::max(longestSubKey, name.size());
+  for (const reg::Value& value : key->values) {
+    longestValueName = std::max(longestValueName, value.name.size());
+    longestData = std::max(longestData, value.data.size());
+  }
   // The "cb" maxima of names are counted in characters without the terminator.
   if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(key->subKeys.size());
-  if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(LongestName(*key, true));
+  if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(longestSubKey);
   if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
   if (lpcValues) *lpcValues = static_cast<DWORD>(key->values.size());
-  if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(LongestName(*key, false));
+  if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(longestValueName);
   if (lpcbMaxValueLen) *lpcbMaxValueLen = static_cast<DWORD>(longestData);
   if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
   FileTimeOf(*key, lpftLastWriteTime);

@@ -109,7 +109,8 @@ TEST(RegCreateKeyExW, Results) {
     LSTATUS expected;
   };
   const Case cases[] = {
-      {"new key through a read-only handle", readOnly, L"New", 0, ERROR_ACCESS_DENIED},
+      // Creation is checked against the key's security, not the handle's rights.
+      {"new key through a read-only handle", readOnly, L"New", 0, ERROR_SUCCESS},
       {"existing key through a read-only handle", readOnly, L"Existing", 0, ERROR_SUCCESS},
       {"permanent key below a volatile one", volatileKey, L"Child", REG_OPTION_NON_VOLATILE,
        ERROR_CHILD_MUST_BE_VOLATILE},
@@ -128,7 +129,8 @@ TEST(RegCreateKeyExW, Results) {
     else
       EXPECT_EQ(key, nullptr) << c.what;
   }
-  EXPECT_FALSE(sim::registry::KeyExists(L"HKLM\\SOFTWARE\\New"));
+  EXPECT_TRUE(sim::registry::KeyExists(L"HKLM\\SOFTWARE\\New"));
+  EXPECT_FALSE(sim::registry::KeyExists(L"HKLM\\X"));
 }
 
 // The rights a handle was opened with decide which calls go through it.
@@ -139,10 +141,6 @@ TEST(KeyAccess, CallsNeedTheirRights) {
   const Call query = [](HKEY k) { return RegQueryValueExW(k, L"Value", nullptr, nullptr, nullptr, nullptr); };
   const Call set = [](HKEY k) { return registry_test::SetBytes(k, L"Value", REG_DWORD, {1, 0, 0, 0}); };
   const Call remove = [](HKEY k) { return RegDeleteValueW(k, L"Missing"); };
-  const Call create = [](HKEY k) {
-    OpenedKey sub;
-    return RegCreateKeyExW(k, L"NewSub", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr);
-  };
   const Call enumerate = [](HKEY k) {
     wchar_t name[16];
     DWORD chars = 16;
@@ -158,14 +156,13 @@ TEST(KeyAccess, CallsNeedTheirRights) {
       {"query with KEY_READ", KEY_READ, query, ERROR_SUCCESS},
       {"set with KEY_READ", KEY_READ, set, ERROR_ACCESS_DENIED},
       {"delete value with KEY_READ", KEY_READ, remove, ERROR_ACCESS_DENIED},
-      {"create sub-key with KEY_READ", KEY_READ, create, ERROR_ACCESS_DENIED},
       {"enumerate with KEY_READ", KEY_READ, enumerate, ERROR_SUCCESS},
       {"query with KEY_WRITE", KEY_WRITE, query, ERROR_ACCESS_DENIED},
       {"enumerate with KEY_WRITE", KEY_WRITE, enumerate, ERROR_ACCESS_DENIED},
       {"set with KEY_WRITE", KEY_WRITE, set, ERROR_SUCCESS},
       {"delete missing value with KEY_WRITE", KEY_WRITE, remove, ERROR_FILE_NOT_FOUND},
-      {"create sub-key with KEY_SET_VALUE only", KEY_SET_VALUE, create, ERROR_ACCESS_DENIED},
-      {"create sub-key with KEY_CREATE_SUB_KEY", KEY_CREATE_SUB_KEY, create, ERROR_SUCCESS},
+      {"set with KEY_SET_VALUE only", KEY_SET_VALUE, set, ERROR_SUCCESS},
+      {"query with KEY_SET_VALUE only", KEY_SET_VALUE, query, ERROR_ACCESS_DENIED},
       {"query with KEY_READ|KEY_WRITE", KEY_READ | KEY_WRITE, query, ERROR_SUCCESS},
       {"set with KEY_READ|KEY_WRITE", KEY_READ | KEY_WRITE, set, ERROR_SUCCESS},
       {"set with GENERIC_READ", GENERIC_READ, set, ERROR_ACCESS_DENIED},
@@ -357,6 +354,15 @@ TEST(RegOpenKeyW, OpensAndCreatesWithAllAccess) {
   ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Maker", &created), ERROR_SUCCESS);
   ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, L"Software\\Maker", &opened), ERROR_SUCCESS);
   EXPECT_EQ(registry_test::SetBytes(opened, L"v", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+
+  // Without a sub-key both hand back the handle they were given.
+  HKEY same = nullptr;
+  EXPECT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, nullptr, &same), ERROR_SUCCESS);
+  EXPECT_EQ(same, HKEY_CURRENT_USER);
+  EXPECT_EQ(RegCreateKeyW(opened, L"", &same), ERROR_SUCCESS);
+  EXPECT_EQ(same, static_cast<HKEY>(opened));
+  EXPECT_EQ(RegOpenKeyW(reinterpret_cast<HKEY>(0x1234), nullptr, &same), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(sim::registry::OpenKeys(), 2u);
 }
 
 TEST(RegistryFaults, AnArmedResultFailsTheNextCallOnly) {
