@@ -36,7 +36,10 @@ std::optional<StreamMode> ParseMode(const wchar_t* mode) {
       case L'+': parsed.update = true; break;
       case L'b': parsed.text = false; break;
       case L't': parsed.text = true; break;
-      case L'x': exclusive = parsed.kind == L'w'; if (!exclusive) return std::nullopt; break;
+      case L'x':
+        if (parsed.kind != 'w') return std::nullopt;
+        exclusive = true;
+        break;
       case L'c': case L'n': case L'N': case L'S': case L'R': case L'T': break;  // hints without effect here
       default: return std::nullopt;  // encodings (",ccs=") and delete-on-close are not kept
     }

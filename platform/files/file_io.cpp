@@ -32,13 +32,6 @@ DWORD Seek(const FileObject& file, LONGLONG distance, DWORD method, LONGLONG lim
   return ERROR_SUCCESS;
 }
 
-bool SizeOf(const FileObject& file, LONGLONG* size) {
-  struct stat info {};
-  if (fstat(file.Fd(), &info) != 0) return false;
-  *size = info.st_size;
-  return true;
-}
-
 }  // namespace
 
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -125,12 +118,10 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
 }
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-  auto file = FileOf(hFile);
-  if (!file) return Fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
-  LONGLONG size = 0;
-  if (!SizeOf(*file, &size)) return Fail(ERROR_GEN_FAILURE, INVALID_FILE_SIZE);
-  if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
-  DWORD low = static_cast<DWORD>(size);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(hFile, &size)) return INVALID_FILE_SIZE;
+  if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size.QuadPart >> 32);
+  DWORD low = static_cast<DWORD>(size.QuadPart);
   if (low == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
   return low;
 }
@@ -138,9 +129,9 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
   auto file = FileOf(hFile);
   if (!file) return Fail(ERROR_INVALID_HANDLE, FALSE);
-  LONGLONG size = 0;
-  if (!SizeOf(*file, &size)) return Fail(ERROR_GEN_FAILURE, FALSE);
-  lpFileSize->QuadPart = size;
+  struct stat info {};
+  if (fstat(file->Fd(), &info) != 0) return Fail(HostError(errno), FALSE);
+  lpFileSize->QuadPart = info.st_size;
   return TRUE;
 }
 

@@ -44,6 +44,9 @@ fs::path HostName(std::wstring_view name) { return fs::path(text::WideToUtf8(nam
 
 std::wstring WindowsName(const fs::path& hostName) { return text::Utf8ToWide(hostName.string()); }
 
+// Each drive is the folder named by its letter in upper case.
+fs::path DriveName(wchar_t drive) { return fs::path(std::string(1, static_cast<char>(drive))); }
+
 void MakeStandardFolders() {
   for (const wchar_t* folder : kStandardFolders) MakeFolders(folder);
 }
@@ -75,7 +78,7 @@ const FolderTree& StandardTree() {
     auto* root = new FolderTree;
     for (const wchar_t* folder : kStandardFolders) {
       PathParts parts = Split(folder);
-      FolderTree* node = &root->children[std::string(1, static_cast<char>(parts.drive))];
+      FolderTree* node = &root->children[DriveName(parts.drive)];
       for (const std::wstring& name : parts.names) node = &node->children[HostName(name)];
     }
     return root;
@@ -159,7 +162,7 @@ Location Locate(std::wstring_view windowsPath) {
   }
   location.full = *full;
   PathParts parts = Split(*full);
-  fs::path folder = Root() / std::string(1, static_cast<char>(parts.drive));
+  fs::path folder = Root() / DriveName(parts.drive);
   bool folderExists = IsFolder(folder);
   location.host = folder;
   for (size_t i = 0; i < parts.names.size(); ++i) {
@@ -204,7 +207,7 @@ std::wstring ToWindowsPath(const fs::path& hostPath) {
 
 std::optional<fs::path> MakeFolders(std::wstring_view fullPath) {
   PathParts parts = Split(fullPath);
-  fs::path folder = Root() / std::string(1, static_cast<char>(parts.drive));
+  fs::path folder = Root() / DriveName(parts.drive);
   std::error_code ec;
   if (!IsFolder(folder)) fs::create_directory(folder, ec);
   for (const std::wstring& name : parts.names) {

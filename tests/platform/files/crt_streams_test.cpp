@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "show.h"
+
 namespace {
 
 // A stream closed when the test is done with it.
@@ -42,7 +44,7 @@ TEST(WfsOpen, LogDenyingWritersRefusesASecondWriter) {
   for (const Case& c : cases) {
     errno = 0;
     Stream second(_wfsopen(L"c:\\GUI_tavo.TXT", c.mode, c.shflag));
-    EXPECT_EQ(second.file != nullptr, c.opens) << std::filesystem::path(c.mode) << " " << c.shflag;
+    EXPECT_EQ(second.file != nullptr, c.opens) << Show(c.mode) << " " << c.shflag;
     if (!c.opens) {
       EXPECT_EQ(errno, EACCES);
     }
@@ -94,7 +96,7 @@ TEST(WfsOpen, ModesOnAnExistingFile) {
   };
   for (const Case& c : cases) {
     sim::files::WriteBytes(L"C:\\file.bin", "old");
-    std::string name = std::filesystem::path(c.mode).string();
+    std::string name = Show(c.mode);
     Stream stream(_wfsopen(L"C:\\file.bin", c.mode, _SH_DENYNO));
     ASSERT_NE(stream.file, nullptr) << name;
     if (c.write) fputs(c.write, stream.file);
@@ -129,8 +131,8 @@ TEST(WfsOpen, Failures) {
   };
   for (const Case& c : cases) {
     errno = 0;
-    EXPECT_EQ(_wfsopen(c.path, c.mode, c.shflag), nullptr) << std::filesystem::path(c.mode);
-    EXPECT_EQ(errno, c.error) << std::filesystem::path(c.mode);
+    EXPECT_EQ(_wfsopen(c.path, c.mode, c.shflag), nullptr) << Show(c.mode);
+    EXPECT_EQ(errno, c.error) << Show(c.mode);
   }
   EXPECT_EQ(sim::files::ReadBytes(L"C:\\file.bin"), "old");
 }

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace {
+#include "show.h"
 
-std::string Show(const wchar_t* text) { return std::filesystem::path(text).string(); }
+namespace {
 
 TEST(GetFullPathNameW, ResolvesAgainstTheCurrentFolder) {
   struct Case {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace {
+#include "show.h"
 
-std::string Show(const wchar_t* text) { return text ? std::filesystem::path(text).string() : "(null)"; }
+namespace {
 
 class Entries : public testing::Test {
  protected:

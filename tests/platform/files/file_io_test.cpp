@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "show.h"
+
 namespace {
 
 constexpr DWORD kShareRW = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -114,7 +116,7 @@ TEST(CreateFileW, Failures) {
       {L"C:\\locked.txt", GENERIC_READ, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
   };
   for (const Case& c : cases) {
-    std::string name = std::filesystem::path(c.path).string();
+    std::string name = Show(c.path);
     SetLastError(0);
     Handle file = Open(c.path, c.access, kShareRW, c.disposition);
     EXPECT_EQ(file.valid(), c.error == ERROR_SUCCESS) << name;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "show.h"
 
-std::string Show(const wchar_t* text) { return std::filesystem::path(text).string(); }
+namespace {
 
 // Every name a search finds, in order; the handle is always closed.
 std::vector<std::wstring> Names(const wchar_t* pattern, DWORD* error) {

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "show.h"
+
 namespace {
 
 constexpr const wchar_t* kIni = L"C:\\Program Files\\Maker\\TAVO\\custom.ini";
-
-std::string Show(const wchar_t* text) { return text ? std::filesystem::path(text).string() : "(null)"; }
 
 // A literal holding nulls, without the terminator the compiler adds.
 template <size_t N>

@@ -4,6 +4,8 @@
 #include <sim/sim.h>
 #include <windows.h>
 
+#include "show.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,7 +25,7 @@ TEST(Sandbox, FindsNamesWithoutRegardToCaseAndKeepsTheCaseOfNewNames) {
 TEST(Sandbox, RefusesPathsWithoutAPlaceInTheSandbox) {
   for (const wchar_t* path : {L"C:\\a<b", L"C:\\a*", L"C:\\a?b\\c", L"C:\\a|b", L"C:\\a\"b", L"\\\\server\\share\\x",
                               L"\\\\.\\device", L""})
-    EXPECT_THROW(sim::files::HostPath(path), std::runtime_error) << "path " << fs::path(path);
+    EXPECT_THROW(sim::files::HostPath(path), std::runtime_error) << "path " << Show(path);
 }
 
 TEST(Sandbox, ResetLeavesOnlyTheStandardFolders) {
@@ -40,7 +42,7 @@ TEST(Sandbox, ResetLeavesOnlyTheStandardFolders) {
   for (const wchar_t* folder : {L"C:\\Windows", L"C:\\Windows\\System32", L"C:\\Windows\\Temp", L"C:\\Program Files",
                                 L"C:\\Program Files (x86)", L"C:\\ProgramData",
                                 L"C:\\Users\\Administrator\\AppData\\Local\\Temp"})
-    EXPECT_TRUE(fs::is_directory(sim::files::HostPath(folder))) << fs::path(folder);
+    EXPECT_TRUE(fs::is_directory(sim::files::HostPath(folder))) << Show(folder);
 }
 
 TEST(Sandbox, CopyTreeMergesIntoFoldersOfAnyCase) {
