@@ -42,6 +42,22 @@ class GlobalInterfaceTableObject : public Implements<IGlobalInterfaceTable> {
   }
 };
 
+// The interface registered under a cookie, with a reference for the caller: a new one,
+// or when revoking the table's own. Null for a cookie the table does not hold.
+IUnknown* Lookup(DWORD cookie, bool revoke) {
+  Table& table = TheTable();
+  std::lock_guard guard(table.lock);
+  auto it = table.entries.find(cookie);
+  if (it == table.entries.end()) return nullptr;
+  IUnknown* itf = it->second.itf;
+  if (revoke) {
+    table.entries.erase(it);
+  } else {
+    itf->AddRef();
+  }
+  return itf;
+}
+
 const ClassRegistration gitClass(CLSID_StdGlobalInterfaceTable, [](REFIID riid, void** ppv) {
   auto* git = new GlobalInterfaceTableObject;
   HRESULT hr = git->QueryInterface(riid, ppv);
@@ -69,15 +85,8 @@ HRESULT RegisterInGlobal(IUnknown* pUnk, REFIID riid, DWORD* pdwCookie) {
 
 HRESULT RevokeFromGlobal(DWORD dwCookie) {
   if (HRESULT hr = RequireCom(); FAILED(hr)) return hr;
-  IUnknown* itf = nullptr;
-  {
-    Table& table = TheTable();
-    std::lock_guard guard(table.lock);
-    auto it = table.entries.find(dwCookie);
-    if (it == table.entries.end()) return E_INVALIDARG;
-    itf = it->second.itf;
-    table.entries.erase(it);
-  }
+  IUnknown* itf = Lookup(dwCookie, true);
+  if (!itf) return E_INVALIDARG;
   itf->Release();
   return S_OK;
 }
@@ -87,15 +96,8 @@ HRESULT GetFromGlobal(DWORD dwCookie, REFIID riid, void** ppv) {
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
   if (auto fault = faults::Take("GetInterfaceFromGlobal")) return static_cast<HRESULT>(*fault);
-  IUnknown* itf = nullptr;
-  {
-    Table& table = TheTable();
-    std::lock_guard guard(table.lock);
-    auto it = table.entries.find(dwCookie);
-    if (it == table.entries.end()) return E_INVALIDARG;
-    itf = it->second.itf;
-    itf->AddRef();
-  }
+  IUnknown* itf = Lookup(dwCookie, false);
+  if (!itf) return E_INVALIDARG;
   HRESULT hr = itf->QueryInterface(riid, ppv);
   if (SUCCEEDED(hr))
     if (auto* object = dynamic_cast<Object*>(itf)) object->AdmitCurrentApartment();

@@ -1,6 +1,8 @@
 #pragma once
-// The base of the stand-in's COM objects: counted while alive (every test must release
-// them) and bound to the apartment that created it (the rule is in apartment.h).
+// The base of the stand-in's COM objects: counted while alive and bound to the apartment
+// that created it (the rule is in apartment.h). Every object must be gone when a test ends:
+// an area that keeps objects between calls releases them in its reset, at a rank before
+// ResetRank::Com, or the test that made them fails as having leaked them.
 #include <windows.h>
 
 #include <atomic>

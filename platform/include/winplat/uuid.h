@@ -61,7 +61,7 @@ constexpr const GUID& UuidOfPointee(T**) {
     static constexpr GUID value = ::winplat::GuidLiteral(text);         \
   };
 
-// WINPLAT_INTERFACE(IFoo, "...") : public IUnknown { ... };
+// At global scope: WINPLAT_INTERFACE(IFoo, "...") : public IUnknown { ... };
 #define WINPLAT_INTERFACE(Name, text) \
   struct Name;                        \
   WINPLAT_UUID(Name, text)            \
