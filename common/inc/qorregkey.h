@@ -68,6 +68,7 @@ class QOR_EXPORT CQorRegKey {
   void Init();
   void RecordPath(HKEY hRoot, const CQorString& wsSubKey);
   LONG RemoveSubKey(const wchar_t* pszSubKey);
+  bool EnumName(CQorString& wsName, bool bSubKeys);
   bool Store(LONG lResult);
 
   HKEY m_hKey;

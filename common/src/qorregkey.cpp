@@ -25,9 +25,12 @@ const wchar_t* RootName(HKEY hRoot) {
     const wchar_t* pszName;
   };
   static const Root kRoots[] = {
-      {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE\\"}, {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT\\"},
-      {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER\\"},   {HKEY_USERS, L"HKEY_USERS\\"},
-      {HKEY_PERFORMANCE_DATA, L"HKEY_PERFORMANCE_DATA\\"}, {HKEY_CURRENT_CONFIG, L"HKEY_CURRENT_CONFIG\\"},
+      {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE\\"},
+      {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT\\"},
+      {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER\\"},
+      {HKEY_USERS, L"HKEY_USERS\\"},
+      {HKEY_PERFORMANCE_DATA, L"HKEY_PERFORMANCE_DATA\\"},
+      {HKEY_CURRENT_CONFIG, L"HKEY_CURRENT_CONFIG\\"},
       {HKEY_DYN_DATA, L"HKEY_DYN_DATA\\"},
   };
   for (const Root& cRoot : kRoots)
@@ -113,8 +116,7 @@ bool CQorRegKey::Create(HKEY hRoot, const CQorString& wsSubKey, bool bWrite, boo
   Close();
   HKEY hKey = nullptr;
   DWORD dwOptions = bVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
-  if (Store(RegCreateKeyExW(hRoot, wsSubKey.c_str(), 0, nullptr, dwOptions, Access(bWrite), nullptr, &hKey,
-                            nullptr))) {
+  if (Store(RegCreateKeyExW(hRoot, wsSubKey.c_str(), 0, nullptr, dwOptions, Access(bWrite), nullptr, &hKey, nullptr))) {
     m_hKey = hKey;
     m_bIsOpened = true;
   }
@@ -142,8 +144,8 @@ bool CQorRegKey::GetValue(const CQorString& wsName, DWORD& dwValue) {
   DWORD dwRead = 0;
   DWORD dwType = REG_NONE;
   DWORD cbData = sizeof(dwRead);
-  bool bRead = Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, &dwType, reinterpret_cast<BYTE*>(&dwRead),
-                                      &cbData));
+  bool bRead =
+      Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, &dwType, reinterpret_cast<BYTE*>(&dwRead), &cbData));
   gTAVODebug.Print(L"CQorRegKey::GetValue :%d", m_lLastResult);
   if (dwType != REG_DWORD) {
     gTAVODebug.Print(L"CQorRegKey::GetValue dwRegType != REG_DWORD ");
@@ -164,7 +166,7 @@ bool CQorRegKey::GetValue(const CQorString& wsName, CQorString& wsValue) {
   if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(szText), &cbData)))
     return bResult;
   // The platform returns the stored bytes as they are: a text stored without its
-  // terminator would run on past the buffer.
+  // terminator would run on past the buffer, so it counts as unreadable.
   const wchar_t* pszEnd = wmemchr(szText, L'\0', cbData / sizeof(wchar_t));
   if (!pszEnd) {
     m_lLastResult = ERROR_INVALID_DATA;
@@ -181,13 +183,12 @@ bool CQorRegKey::GetValue(const CQorString& wsName, std::vector<CQorString>& vVa
   if (!m_bIsOpened) return false;
   DWORD cbData = 0;
   if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, nullptr, &cbData))) return false;
-  // One character more than the data holds, so that a last entry stored without its
-  // terminator still ends inside the buffer.
+  // Room for a last partial character: nothing makes the size a multiple of one.
   size_t cchData = cbData / sizeof(wchar_t);
   std::unique_ptr<wchar_t[]> pszData(new (std::nothrow) wchar_t[cchData + 1]());
   if (!pszData) return false;
-  if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(pszData.get()),
-                              &cbData)))
+  if (!Store(
+          RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(pszData.get()), &cbData)))
     return false;
   cchData = cbData / sizeof(wchar_t);
   for (size_t nAt = 0; nAt < cchData;) {
@@ -222,26 +223,19 @@ bool CQorRegKey::ValueExists(const CQorString& wsName) {
   return bResult;
 }
 
-bool CQorRegKey::EnumSubKey(CQorString& wsName) {
-  if (!m_bIsOpened) return false;
-  DWORD dwIndex = m_dwIndex++;
-  wchar_t szName[kSubKeyNameChars] = {};
-  DWORD cchName = kSubKeyNameChars;
-  if (!Store(RegEnumKeyExW(m_hKey, dwIndex, szName, &cchName, nullptr, nullptr, nullptr, nullptr))) {
-    if (m_lLastResult == ERROR_NO_MORE_ITEMS) m_dwIndex = 0;
-    return false;
-  }
-  wsName = szName;
-  return true;
-}
+bool CQorRegKey::EnumSubKey(CQorString& wsName) { return EnumName(wsName, true); }
 
-bool CQorRegKey::EnumValue(CQorString& wsName) {
+bool CQorRegKey::EnumValue(CQorString& wsName) { return EnumName(wsName, false); }
+
+bool CQorRegKey::EnumName(CQorString& wsName, bool bSubKeys) {
   if (!m_bIsOpened) return false;
   DWORD dwIndex = m_dwIndex++;
   wchar_t szName[kValueNameChars] = {};
-  DWORD cchName = kValueNameChars;
-  if (!Store(RegEnumValueW(m_hKey, dwIndex, szName, &cchName, nullptr, nullptr, nullptr, nullptr))) {
-    if (m_lLastResult == ERROR_NO_MORE_ITEMS) m_dwIndex = 0;
+  DWORD cchName = bSubKeys ? kSubKeyNameChars : kValueNameChars;
+  LONG lResult = bSubKeys ? RegEnumKeyExW(m_hKey, dwIndex, szName, &cchName, nullptr, nullptr, nullptr, nullptr)
+                          : RegEnumValueW(m_hKey, dwIndex, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
+  if (!Store(lResult)) {
+    if (lResult == ERROR_NO_MORE_ITEMS) m_dwIndex = 0;
     return false;
   }
   wsName = szName;
@@ -257,8 +251,8 @@ bool CQorRegKey::SetValue(const CQorString& wsName, CQorString& wsValue, bool bE
 
 bool CQorRegKey::SetValue(const CQorString& wsName, DWORD dwValue) {
   if (!m_bIsOpened) return false;
-  return Store(RegSetValueExW(m_hKey, wsName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                              sizeof(dwValue)));
+  return Store(
+      RegSetValueExW(m_hKey, wsName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue)));
 }
 
 bool CQorRegKey::SetValue(const CQorString& wsName, BYTE* pData, DWORD cbData) {

@@ -18,8 +18,8 @@ const Language kSimplifiedChinese = {L"CHS", 2052};
 
 // The shipped languages other than Chinese, each the only one of its primary language.
 const Language kLanguages[] = {
-    kEnglish,       {L"DEU", 1031}, {L"ESN", 3082}, {L"FRA", 1036}, {L"ITA", 1040},
-    {L"JPN", 1041}, {L"KOR", 1042}, {L"PTB", 1046},
+    kEnglish,       {L"DEU", 1031}, {L"ESN", 3082}, {L"FRA", 1036},
+    {L"ITA", 1040}, {L"JPN", 1041}, {L"KOR", 1042}, {L"PTB", 1046},
 };
 
 void Take(const Language& cLanguage, CQorString& wsCode, LANGID& wLangId) {

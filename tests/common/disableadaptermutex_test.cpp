@@ -153,8 +153,7 @@ TEST_F(DisableAdapterMutexTest, WithoutAMutexAcquireThrowsAPointerThatTheCallerD
   sim::sync::OtherProcess cOther;
   ASSERT_TRUE(cOther.HoldEvent(kMutexName));
   DisableAdapterMutex cMutex(kAdapterId);
-  EXPECT_THAT(Messages(InTemp()),
-              ElementsAre(testing::EndsWith("ERROR: Mutex creation failed: error= 6")));
+  EXPECT_THAT(Messages(InTemp()), ElementsAre(testing::EndsWith("ERROR: Mutex creation failed: error= 6")));
 
   // The disable's own handling: catch the pointer, keep its text, delete it.
   auto Disable = [&cMutex]() -> std::string {

@@ -397,9 +397,7 @@ TEST_F(QorRegKeyTest, AClosedObjectReadsAndWritesNothing) {
 
 TEST_F(QorRegKeyTest, CopiesNeverShareAKey) {
   HKEY hOther = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\BRAMOX\\Other", 0, nullptr, 0, KEY_READ, nullptr,
-                            &hOther, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSubKey, 0, KEY_READ, &hOther), ERROR_SUCCESS);
   {
     CQorRegKey cKey;
     ASSERT_TRUE(cKey.Open(HKEY_LOCAL_MACHINE, kSubKey, false));

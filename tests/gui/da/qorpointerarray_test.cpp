@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,8 @@ TEST_F(PointerArrayTest, DestroyingAListThroughItsBaseDeletesNestedListsToo) {
     auto pList = std::make_unique<CQorPointerArray<Owner*>>();
     for (int nOwner = 1; nOwner <= 2; ++nOwner) {
       Owner* pOwner = new Owner(nOwner, vOwners);
-      for (int nInner = 1; nInner <= 2; ++nInner) pOwner->m_cInner.push_back(new Tracked(nOwner * 10 + nInner, m_vDeleted));
+      for (int nInner = 1; nInner <= 2; ++nInner)
+        pOwner->m_cInner.push_back(new Tracked(nOwner * 10 + nInner, m_vDeleted));
       pList->push_back(pOwner);
     }
     pList->push_back(nullptr);
