@@ -1,0 +1,59 @@
+#include "advancedsettingnames.h"
+
+#include <winternl.h>
+
+namespace {
+
+struct CommonKeyword {
+  const wchar_t* pszStandard;
+  const wchar_t* pszLegacy;  // null where the older naming has no such setting
+};
+
+constexpr CommonKeyword kCommonKeywords[] = {
+    {L"*SpeedDuplex", L"SpeedDuplex"},
+    {L"*FlowControl", L"FlowControl"},
+    {L"*JumboPacket", L"MaxFrameSize"},
+    {L"*RSS", L"RssMode"},
+    {L"*TransmitBuffers", L"NumTxDescriptors"},
+    {L"*ReceiveBuffers", L"NumRxDescriptors"},
+    {L"*LsoV1IPv4", L"TcpSegmentation"},
+    {L"*LsoV2IPv4", nullptr},
+    {L"*LsoV2IPv6", nullptr},
+    {L"*IPsecOffloadV2", L"IPSecEnabled"},
+};
+constexpr UINT kLsoV1Index = 6;
+constexpr UINT kCommonCount = sizeof(kCommonKeywords) / sizeof(kCommonKeywords[0]);
+
+// Before Vista the standardized large-send offload keyword did not exist, even for
+// drivers that use the standardized names otherwise.
+bool IsVistaOrLater() {
+  RTL_OSVERSIONINFOEXW osInfo = {};
+  osInfo.dwOSVersionInfoSize = sizeof(osInfo);
+  if (RtlGetVersion(reinterpret_cast<PRTL_OSVERSIONINFOW>(&osInfo)) != 0) return false;
+  return osInfo.dwPlatformId == VER_PLATFORM_WIN32_NT && osInfo.dwMajorVersion >= 6;
+}
+
+}  // namespace
+
+CAdvancedSettingNames::CAdvancedSettingNames(const CSettings& vSettings) {
+  for (const CSetting* pSetting : vSettings) {
+    if (pSetting && pSetting->m_sName.find(L'*') != std::wstring::npos) {
+      m_bStandardKeywords = true;
+      break;
+    }
+  }
+}
+
+std::wstring CAdvancedSettingNames::GetSettingKeyword(UINT nIndex) const {
+  if (nIndex >= kCommonCount) return L"None";
+  const CommonKeyword& keyword = kCommonKeywords[nIndex];
+  if (!m_bStandardKeywords || (nIndex == kLsoV1Index && !IsVistaOrLater()))
+    return keyword.pszLegacy ? keyword.pszLegacy : L"SettingNameUnknown";
+  return keyword.pszStandard;
+}
+
+bool CAdvancedSettingNames::IsSettingKeyword(UINT nIndex, std::wstring wsName) const {
+  if (nIndex >= kCommonCount) return false;
+  const CommonKeyword& keyword = kCommonKeywords[nIndex];
+  return wsName == keyword.pszStandard || (keyword.pszLegacy && wsName == keyword.pszLegacy);
+}
