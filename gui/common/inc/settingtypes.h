@@ -10,17 +10,16 @@
 
 #include "setting.h"
 
-// One number out of a list of possible values, each with its display text.
-class CSettingEnum : public CSetting {
+// What the enumeration and the multiple selection share: one number out of a list of
+// possible values, each with its display text. Each of the two is a kind of its own:
+// neither takes the other's value.
+class CSettingChoice : public CSetting {
  public:
-  static constexpr SettingType kType = SETTING_TYPE_ENUM;
-
   using CSetting::GetCurrentVal;
   using CSetting::SaveBaseline;
   using CSetting::SetCurrentVal;
 
   bool GetCurrentVal(DWORD* pdwValue) const override;
-  CSetting* Copy() const override;
   std::wstring CurrentValueToSTRING() const override;
   void Revert() override;
   void SetCurrentVal(CSetting* pOther) override;
@@ -28,12 +27,28 @@ class CSettingEnum : public CSetting {
   bool Clear() override;
   void SaveBaseline() override;
   bool IsModified() const override;
-  SettingType GetType() const override;
-  // The display text of the current value.
-  std::wstring GetDisplayValue() const override;
 
   void SetCurrentVal(DWORD dwValue);
   void SaveBaseline(DWORD dwValue);
+
+  int m_nCurrentValue = 0;
+  int m_nDefaultValue = 0;
+  std::vector<std::wstring> m_vPossibleValues;
+  // The display text of each possible value, at the same position.
+  std::vector<std::wstring> m_vDescriptionMap;
+  int m_nBaselineValue = 0;
+};
+
+class CSettingEnum : public CSettingChoice {
+ public:
+  static constexpr SettingType kType = SETTING_TYPE_ENUM;
+
+  bool GetCurrentVal(DWORD* pdwValue) const override;
+  using CSettingChoice::GetCurrentVal;
+  CSetting* Copy() const override;
+  SettingType GetType() const override;
+  // The display text of the current value.
+  std::wstring GetDisplayValue() const override;
 
   // The values that mean off and on for this keyword; a keyword the table does not
   // know is taken as off 0 and on 1, after a line in the log.
@@ -44,13 +59,6 @@ class CSettingEnum : public CSetting {
   // The display text of a value text; empty when the value has none.
   std::wstring GetDesc(std::wstring wsValue) const;
   std::wstring GetDescForCurrentValue() const;
-
-  int m_nCurrentValue = 0;
-  int m_nDefaultValue = 0;
-  std::vector<std::wstring> m_vPossibleValues;
-  // The display text of each possible value, at the same position.
-  std::vector<std::wstring> m_vDescriptionMap;
-  int m_nBaselineValue = 0;
 };
 
 // One text.
@@ -116,36 +124,14 @@ class CSettingInt : public CSetting {
   int m_nBaselineValue = 0;
 };
 
-// Several choices of a list; the same members as the enumeration, but a kind of its
-// own: neither takes the other's value.
-class CSettingMultiSelection : public CSetting {
+// Several choices out of a list; shown by number.
+class CSettingMultiSelection : public CSettingChoice {
  public:
   static constexpr SettingType kType = SETTING_TYPE_MULTISELECTION;
 
-  using CSetting::GetCurrentVal;
-  using CSetting::SaveBaseline;
-  using CSetting::SetCurrentVal;
-
-  bool GetCurrentVal(DWORD* pdwValue) const override;
   CSetting* Copy() const override;
-  std::wstring CurrentValueToSTRING() const override;
-  void Revert() override;
-  void SetCurrentVal(CSetting* pOther) override;
-  void SetCurrentVal(std::wstring wsValue) override;
-  bool Clear() override;
-  void SaveBaseline() override;
-  bool IsModified() const override;
   SettingType GetType() const override;
   std::wstring GetDisplayValue() const override;
-
-  void SetCurrentVal(DWORD dwValue);
-  void SaveBaseline(DWORD dwValue);
-
-  int m_nCurrentValue = 0;
-  int m_nDefaultValue = 0;
-  std::vector<std::wstring> m_vPossibleValues;
-  std::vector<std::wstring> m_vDescriptionMap;
-  int m_nBaselineValue = 0;
 };
 
 // A number chosen on a slider out of a list of positions, with a label at each end.

@@ -47,11 +47,43 @@ std::vector<std::wstring> SplitTexts(const std::wstring& wsText) {
 
 }  // namespace
 
-// ---- CSettingEnum
+// ---- CSettingChoice, CSettingEnum
+
+bool CSettingChoice::GetCurrentVal(DWORD* pdwValue) const { return StoreNumber(m_nCurrentValue, pdwValue); }
+std::wstring CSettingChoice::CurrentValueToSTRING() const { return NumberText(m_nCurrentValue); }
+
+void CSettingChoice::Revert() {
+  if (m_bBaselineSaved) m_nCurrentValue = m_nBaselineValue;
+}
+
+// Only the two classes built on this one answer these kinds.
+void CSettingChoice::SetCurrentVal(CSetting* pOther) {
+  if (pOther && pOther->GetType() == GetType())
+    m_nCurrentValue = static_cast<const CSettingChoice*>(pOther)->m_nCurrentValue;
+}
+
+void CSettingChoice::SetCurrentVal(std::wstring wsValue) { m_nCurrentValue = TextNumber(wsValue); }
+void CSettingChoice::SetCurrentVal(DWORD dwValue) { m_nCurrentValue = static_cast<int>(dwValue); }
+
+bool CSettingChoice::Clear() {
+  m_nCurrentValue = m_nDefaultValue = 0;
+  m_vPossibleValues.clear();
+  m_vDescriptionMap.clear();
+  return true;
+}
+
+void CSettingChoice::SaveBaseline() { SaveBaseline(static_cast<DWORD>(m_nCurrentValue)); }
+
+void CSettingChoice::SaveBaseline(DWORD dwValue) {
+  m_nBaselineValue = static_cast<int>(dwValue);
+  m_bBaselineSaved = true;
+}
+
+bool CSettingChoice::IsModified() const { return !m_bBaselineSaved || m_nCurrentValue != m_nBaselineValue; }
 
 bool CSettingEnum::GetCurrentVal(DWORD* pdwValue) const {
   CQorFunctionTrace trace(L"CSettingEnum::GetCurrentVal");
-  return StoreNumber(m_nCurrentValue, pdwValue);
+  return CSettingChoice::GetCurrentVal(pdwValue);
 }
 
 CSetting* CSettingEnum::Copy() const {
@@ -59,34 +91,6 @@ CSetting* CSettingEnum::Copy() const {
   return new CSettingEnum(*this);
 }
 
-std::wstring CSettingEnum::CurrentValueToSTRING() const { return NumberText(m_nCurrentValue); }
-
-void CSettingEnum::Revert() {
-  if (m_bBaselineSaved) m_nCurrentValue = m_nBaselineValue;
-}
-
-void CSettingEnum::SetCurrentVal(CSetting* pOther) {
-  if (const CSettingEnum* pEnum = SettingCast<CSettingEnum>(pOther)) m_nCurrentValue = pEnum->m_nCurrentValue;
-}
-
-void CSettingEnum::SetCurrentVal(std::wstring wsValue) { m_nCurrentValue = TextNumber(wsValue); }
-void CSettingEnum::SetCurrentVal(DWORD dwValue) { m_nCurrentValue = static_cast<int>(dwValue); }
-
-bool CSettingEnum::Clear() {
-  m_nCurrentValue = m_nDefaultValue = 0;
-  m_vPossibleValues.clear();
-  m_vDescriptionMap.clear();
-  return true;
-}
-
-void CSettingEnum::SaveBaseline() { SaveBaseline(static_cast<DWORD>(m_nCurrentValue)); }
-
-void CSettingEnum::SaveBaseline(DWORD dwValue) {
-  m_nBaselineValue = static_cast<int>(dwValue);
-  m_bBaselineSaved = true;
-}
-
-bool CSettingEnum::IsModified() const { return !m_bBaselineSaved || m_nCurrentValue != m_nBaselineValue; }
 SettingType CSettingEnum::GetType() const { return kType; }
 std::wstring CSettingEnum::GetDisplayValue() const { return GetDescForCurrentValue(); }
 
@@ -213,42 +217,11 @@ std::wstring CSettingInt::GetDisplayValue() const { return CurrentValueToSTRING(
 
 // ---- CSettingMultiSelection
 
-bool CSettingMultiSelection::GetCurrentVal(DWORD* pdwValue) const { return StoreNumber(m_nCurrentValue, pdwValue); }
-
 CSetting* CSettingMultiSelection::Copy() const {
   CQorFunctionTrace trace(L"CSettingMultiSelection::Copy");
   return new CSettingMultiSelection(*this);
 }
 
-std::wstring CSettingMultiSelection::CurrentValueToSTRING() const { return NumberText(m_nCurrentValue); }
-
-void CSettingMultiSelection::Revert() {
-  if (m_bBaselineSaved) m_nCurrentValue = m_nBaselineValue;
-}
-
-void CSettingMultiSelection::SetCurrentVal(CSetting* pOther) {
-  if (const CSettingMultiSelection* pMulti = SettingCast<CSettingMultiSelection>(pOther))
-    m_nCurrentValue = pMulti->m_nCurrentValue;
-}
-
-void CSettingMultiSelection::SetCurrentVal(std::wstring wsValue) { m_nCurrentValue = TextNumber(wsValue); }
-void CSettingMultiSelection::SetCurrentVal(DWORD dwValue) { m_nCurrentValue = static_cast<int>(dwValue); }
-
-bool CSettingMultiSelection::Clear() {
-  m_nCurrentValue = m_nDefaultValue = 0;
-  m_vPossibleValues.clear();
-  m_vDescriptionMap.clear();
-  return true;
-}
-
-void CSettingMultiSelection::SaveBaseline() { SaveBaseline(static_cast<DWORD>(m_nCurrentValue)); }
-
-void CSettingMultiSelection::SaveBaseline(DWORD dwValue) {
-  m_nBaselineValue = static_cast<int>(dwValue);
-  m_bBaselineSaved = true;
-}
-
-bool CSettingMultiSelection::IsModified() const { return !m_bBaselineSaved || m_nCurrentValue != m_nBaselineValue; }
 SettingType CSettingMultiSelection::GetType() const { return kType; }
 std::wstring CSettingMultiSelection::GetDisplayValue() const { return CurrentValueToSTRING(); }
 
