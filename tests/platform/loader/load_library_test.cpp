@@ -203,6 +203,25 @@ TEST_F(LoadLibraryTest, UnresolvedLoadsSkipDllMain) {
   EXPECT_TRUE(sim::debug::Output().empty());
 }
 
+TEST_F(LoadLibraryTest, ASharedObjectCarriesItsResources) {
+  HMODULE image = LoadLibraryW(kLibraryPath);
+  HMODULE data = LoadLibraryExW(kLibraryPath, nullptr, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE);
+  for (HMODULE module : {image, data}) {
+    wchar_t text[64] = L"";
+    EXPECT_EQ(LoadStringW(module, 1, text, 64), 22);
+    EXPECT_STREQ(text, L"From the shared object");
+  }
+  std::vector<BYTE> info(GetFileVersionInfoSizeW(kLibraryPath, nullptr));
+  ASSERT_FALSE(info.empty()) << GetLastError();
+  ASSERT_TRUE(GetFileVersionInfoW(kLibraryPath, 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00020005u);
+  FreeLibrary(data);
+  FreeLibrary(image);
+}
+
 TEST_F(LoadLibraryTest, RejectsUnknownFlagsAndAFileHandle) {
   for (auto [file, flags] : {std::pair<HANDLE, DWORD>{nullptr, 0x80000000u}, {INVALID_HANDLE_VALUE, 0u}}) {
     SetLastError(0);

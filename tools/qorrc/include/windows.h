@@ -1,0 +1,2 @@
+// Scripts written for the platform include windows.h for the style constants.
+#include <winresrc.h>

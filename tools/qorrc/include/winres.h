@@ -1,0 +1,2 @@
+// The usual first include of a resource script.
+#include <winresrc.h>
