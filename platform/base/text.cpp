@@ -89,4 +89,43 @@ std::string WideToUtf8(std::wstring_view text) {
   return result;
 }
 
+std::wstring Utf16LeToWide(const void* bytes, size_t byteCount) {
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  auto unitAt = [data](size_t i) { return static_cast<char32_t>(data[i] | (data[i + 1] << 8)); };
+  std::wstring result;
+  result.reserve(byteCount / 2);
+  for (size_t i = 0; i + 1 < byteCount; i += 2) {
+    char32_t unit = unitAt(i);
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < byteCount) {
+      char32_t trail = unitAt(i + 2);
+      if (trail >= 0xDC00 && trail < 0xE000) {
+        result.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00)));
+        i += 2;
+        continue;
+      }
+    }
+    result.push_back(unit >= 0xD800 && unit < 0xE000 ? static_cast<wchar_t>(0xFFFD) : static_cast<wchar_t>(unit));
+  }
+  return result;
+}
+
+std::string WideToUtf16Le(std::wstring_view text) {
+  std::string result;
+  result.reserve(text.size() * 2);
+  auto put = [&result](char32_t unit) {
+    result.push_back(static_cast<char>(unit & 0xFF));
+    result.push_back(static_cast<char>(unit >> 8));
+  };
+  for (wchar_t wc : text) {
+    auto c = static_cast<char32_t>(wc);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c > 0xFFFF ? 0xFFFD : c);
+    }
+  }
+  return result;
+}
+
 }  // namespace winplat::text

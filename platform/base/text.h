@@ -26,4 +26,11 @@ struct LessNoCase {
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 
+// Little-endian UTF-16 as the platform stores text in files, registry data and
+// resources. Surrogate pairs join into one character; a lone surrogate becomes U+FFFD,
+// and a trailing odd byte is ignored.
+std::wstring Utf16LeToWide(const void* bytes, size_t byteCount);
+// Characters beyond U+FFFF become surrogate pairs; no byte-order mark is written.
+std::string WideToUtf16Le(std::wstring_view text);
+
 }  // namespace winplat::text

@@ -34,43 +34,11 @@ std::string WideToAnsi(std::wstring_view text) {
 }
 
 std::vector<BYTE> WideToUtf16Bytes(std::wstring_view text) {
-  std::vector<BYTE> bytes;
-  bytes.reserve(text.size() * 2);
-  auto put = [&](char32_t unit) {
-    bytes.push_back(static_cast<BYTE>(unit & 0xFF));
-    bytes.push_back(static_cast<BYTE>(unit >> 8));
-  };
-  for (wchar_t c : text) {
-    auto cp = static_cast<char32_t>(c);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp > 0xFFFF ? 0xFFFD : cp);
-    }
-  }
-  return bytes;
+  std::string units = text::WideToUtf16Le(text);
+  return std::vector<BYTE>(units.begin(), units.end());
 }
 
-std::wstring Utf16BytesToWide(const BYTE* bytes, size_t size) {
-  std::wstring text;
-  text.reserve(size / 2);
-  for (size_t i = 0; i + 1 < size; i += 2) {
-    char32_t unit = bytes[i] | (bytes[i + 1] << 8);
-    bool lead = unit >= 0xD800 && unit < 0xDC00;
-    if (lead && i + 3 < size) {
-      char32_t trail = bytes[i + 2] | (bytes[i + 3] << 8);
-      if (trail >= 0xDC00 && trail < 0xE000) {
-        text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00)));
-        i += 2;
-        continue;
-      }
-    }
-    text.push_back(unit >= 0xD800 && unit < 0xE000 ? L'\xFFFD' : static_cast<wchar_t>(unit));
-  }
-  return text;
-}
+std::wstring Utf16BytesToWide(const BYTE* bytes, size_t size) { return text::Utf16LeToWide(bytes, size); }
 
 bool IsTextType(DWORD type) {
   return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK || type == REG_MULTI_SZ;

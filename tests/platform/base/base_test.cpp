@@ -141,3 +141,18 @@ TEST(Handles, CloseTwiceFails) {
 }
 
 }  // namespace
+
+#include "base/text.h"
+
+namespace {
+
+TEST(Text, Utf16LeRoundTripAndLoneSurrogates) {
+  std::wstring text = L"a\u00e9\U0001F600z";
+  std::string bytes = winplat::text::WideToUtf16Le(text);
+  EXPECT_EQ(bytes.size(), 10u) << "one pair for the character beyond U+FFFF";
+  EXPECT_EQ(winplat::text::Utf16LeToWide(bytes.data(), bytes.size()), text);
+  const unsigned char lone[] = {0x00, 0xD8, 'x', 0x00, 'y'};
+  EXPECT_EQ(winplat::text::Utf16LeToWide(lone, sizeof lone), std::wstring(L"\uFFFDx"));
+}
+
+}  // namespace
