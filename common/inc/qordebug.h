@@ -31,18 +31,18 @@ class QOR_EXPORT CQorDebug {
  private:
   friend class CQorFunctionTrace;
 
-  bool Writes(DWORD dwLevel) const;
+  bool PrintsAt(DWORD dwLevel) const;
   void PrintAtLevel(DWORD dwLevel, const wchar_t* pszFormat, va_list vaArgs);
   void WriteLine(DWORD dwLevel, const wchar_t* pszMessage);
   bool IsFull();
   void CloseFile();
   FILE* OpenLog(const wchar_t* pszPath, int bAppend);
 
-  // Read without the lock by the quick tests that keep a silent log cheap; every
-  // decision that touches the file is taken again under the lock.
+  // Level and configured flag are read without the lock by the quick tests that keep a
+  // silent log cheap, and again under the lock; name, file and size only under it.
   std::atomic<DWORD> m_dwTier;
   wchar_t* m_pszModuleName;
-  std::atomic<FILE*> m_pFile;
+  FILE* m_pFile;
   CRITICAL_SECTION m_csLock;
   std::atomic<bool> m_bConfigured;
   std::atomic<DWORD> m_dwLevel;

@@ -96,7 +96,8 @@ CQorDebug::~CQorDebug() {
 }
 
 void CQorDebug::CloseFile() {
-  if (FILE* pFile = m_pFile.exchange(nullptr)) fclose(pFile);
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
   delete[] m_pszModuleName;
   m_pszModuleName = nullptr;
 }
@@ -161,14 +162,15 @@ int CQorDebug::Configure(const wchar_t* pszModule, const ULONGLONG& cchModule, c
   return 0;
 }
 
-bool CQorDebug::Writes(DWORD dwLevel) const { return dwLevel != 0 && dwLevel != 2 && m_bConfigured && m_pFile; }
+bool CQorDebug::PrintsAt(DWORD dwLevel) const { return dwLevel != 0 && dwLevel != 2 && m_bConfigured; }
 
 void CQorDebug::Print(const wchar_t* pszFormat, ...) {
-  if (!Writes(m_dwLevel)) return;
+  if (!PrintsAt(m_dwLevel)) return;
+  // The file is looked at only under the lock: a line written while another thread
+  // reconfigures the log waits for the new file instead of being lost.
   CLock cLock(m_csLock);
-  // Another thread may have reconfigured the log since the quick test above.
   DWORD dwLevel = m_dwLevel;
-  if (!Writes(dwLevel) || IsFull()) return;
+  if (!PrintsAt(dwLevel) || !m_pFile || IsFull()) return;
   va_list vaArgs;
   va_start(vaArgs, pszFormat);
   PrintAtLevel(dwLevel, pszFormat, vaArgs);
@@ -176,7 +178,7 @@ void CQorDebug::Print(const wchar_t* pszFormat, ...) {
 }
 
 void CQorDebug::Error(const wchar_t* pszSourceFile, int nLine, const wchar_t* pszFormat, ...) {
-  if (m_dwLevel == 0 || !m_pFile) return;
+  if (m_dwLevel == 0) return;
   CLock cLock(m_csLock);
   DWORD dwLevel = m_dwLevel;
   if (dwLevel == 0 || !m_pFile || IsFull()) return;
@@ -212,9 +214,8 @@ void CQorDebug::PrintAtLevel(DWORD dwLevel, const wchar_t* pszFormat, va_list va
 
 bool CQorDebug::IsFull() {
   if (m_dwMaxSize == 0) return false;
-  FILE* pFile = m_pFile;
-  if (fseek(pFile, 0, SEEK_END) != 0) return false;
-  long nLength = ftell(pFile);
+  if (fseek(m_pFile, 0, SEEK_END) != 0) return false;
+  long nLength = ftell(m_pFile);
   return nLength >= 0 && static_cast<unsigned long>(nLength) >= m_dwMaxSize;
 }
 
@@ -230,9 +231,8 @@ void CQorDebug::WriteLine(DWORD dwLevel, const wchar_t* pszMessage) {
     return;
   wsLine.append(pszMessage);
   wsLine.push_back(L'\n');
-  FILE* pFile = m_pFile;
-  fwprintf_s(pFile, L"%s", wsLine.c_str());
-  fflush(pFile);
+  fwprintf_s(m_pFile, L"%s", wsLine.c_str());
+  fflush(m_pFile);
   if (dwLevel == 4) OutputDebugStringW(wsLine.c_str());
 }
 

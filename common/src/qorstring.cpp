@@ -162,13 +162,7 @@ int CQorString::LoadStringW(HINSTANCE hModule, DWORD uID, LangRes) {
     std::unique_ptr<wchar_t[]> pszBuffer(new (std::nothrow) wchar_t[nCapacity]);
     if (!pszBuffer) return nCount;
     pszBuffer[0] = L'\0';
-#ifdef LoadString
     nCount = ::LoadStringW(hModule, uID, pszBuffer.get(), nCapacity);
-#else
-    // Until the platform offers resource strings, every module lacks the id.
-    static_cast<void>(uID);
-    nCount = 0;
-#endif
     // A text that filled the buffer may have been cut: try again with more room.
     if (nCount + 1 == nCapacity) continue;
     assign(nCount > 0 ? pszBuffer.get() : L"");

@@ -248,8 +248,7 @@ TEST_F(QorDebugTest, ConcurrentWritersNeverInterleaveWhileTheLogIsReconfigured) 
       ++nLines;
     }
   }
-  EXPECT_GT(nLines, 0u);
-  EXPECT_LE(nLines, 2u * kLines);
+  EXPECT_EQ(nLines, 2u * kLines) << "a line written while the log is reconfigured goes to the new file";
 }
 
 TEST_F(QorDebugTest, ErrorsOnOneThreadLetNoOrdinaryLineThroughAtLevel2) {

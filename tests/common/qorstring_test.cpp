@@ -257,12 +257,6 @@ TEST(QorStringTest, SplitGivesTokensBetweenDelimiters) {
   }
 }
 
-TEST(QorStringTest, LoadStringFromNoModuleLeavesTheText) {
-  CQorString wsText(L"unchanged");
-  EXPECT_EQ(wsText.LoadStringW(nullptr, 1), 0);
-  EXPECT_EQ(std::wstring(wsText), L"unchanged");
-}
-
 TEST(QorStringTest, MultiByteConversionCopiesWhatFitsAndTerminates) {
   wchar_t szWide[8];
   std::fill(std::begin(szWide), std::end(szWide), L'#');
