@@ -51,6 +51,13 @@ class QOR_EXPORT CQorString : public std::wstring {
   void FormatWarningMessage(std::vector<CQorString> vArguments);
   // Replaces the text with string resource uID of hModule, of any length; returns its length.
   int LoadStringW(HINSTANCE hModule, DWORD uID);
+  // From the product's shared language library in the module's language, loaded for
+  // this call only: the text's length, or -1 (the text unchanged) without the library.
+  int LoadCommonLangString(unsigned int uID);
+  // The text of a warning code, whose top byte is no part of the string id.
+  int LoadWarningMessage(unsigned int uWarningCode);
+  // The same, then FormatWarningMessage with the arguments, whether it loaded or not.
+  int LoadWarningMessage(unsigned int uWarningCode, std::vector<CQorString> vArguments);
 
   void Left(unsigned int uCount);
   void Right(unsigned int uCount);

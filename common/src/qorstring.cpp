@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "helper.h"
 #include "qordebug.h"
 #include "qorsecure.h"
 
@@ -342,3 +343,30 @@ void CQorString::QorWideCharToMultiByte_dealloc(char*& pszBuffer) {
 }
 
 UINT GetCodePage(UINT bUtf8) { return bUtf8 ? CP_UTF8 : GetACP(); }
+
+int CQorString::LoadCommonLangString(unsigned int uID) {
+  CQorString wsLibrary = L"CommonLang";
+  CQorString wsCode;
+  if (CHelper::GetLocalLanguage(wsCode) == 0) wsLibrary.append(wsCode);
+  CHelper cHelper;
+  HMODULE hLibrary = cHelper.TVLoadLibrary(wsLibrary);
+  if (!hLibrary) return -1;
+  // The handle of this load: another library of the same file name, loaded from
+  // elsewhere, must not answer for it.
+  int nLength = LoadStringW(hLibrary, uID);
+  FreeLibrary(hLibrary);
+  return nLength;
+}
+
+int CQorString::LoadWarningMessage(unsigned int uWarningCode) {
+  int nResult = 0;
+  CQorFunctionTrace cTrace(L"CQorString::LoadWarningMessage", &nResult);
+  nResult = LoadCommonLangString(uWarningCode & 0xFFFFFF);
+  return nResult;
+}
+
+int CQorString::LoadWarningMessage(unsigned int uWarningCode, std::vector<CQorString> vArguments) {
+  int nResult = LoadWarningMessage(uWarningCode);
+  FormatWarningMessage(vArguments);
+  return nResult;
+}
