@@ -13,7 +13,8 @@
 class CHelper {
  public:
   CHelper();
-  // Slot order of the sibling libraries: the three feature tests, then the destructor.
+  // Libraries built against this class call these through its table: the three
+  // feature tests, then the destructor, in this order.
   virtual bool IsDcbInstalled();
   virtual bool IsFcoeInstalled();
   virtual bool IsIscsiInstalled();

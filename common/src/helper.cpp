@@ -55,7 +55,8 @@ const std::vector<Family>& Families() {
        L"ResourcePath",
        nullptr},
       {true, {L"CommonLang"}, kModuleKey, L"InstallDir", L"Wendix\\Resource"},
-      // The system's own libraries, and the module where setup puts co-installers.
+      // The system's own libraries, and the module with its libraries, which setup
+      // installs in the system folder as a co-installer.
       {false,
        {L"QorColib", L"Accessor", L"QOR2TAVO", L"devmgr", L"riched32", L"NetShell", L"Version", L"netcfgx"},
        nullptr,

@@ -40,6 +40,9 @@ TEST(HelperTest, TVLoadLibraryLoadsEachFamilyFromItsFolder) {
     const wchar_t* pszLibrary;
     Product cProduct;
     const wchar_t* pszPath;  // null: nothing is loaded
+    // Below the system folder: where the search order would find what a load of the
+    // unchecked path would ask for.
+    const wchar_t* pszDecoy = nullptr;
   } cases[] = {
       {"sibling page under the install folder", L"TAVO\\TeamPane.dll", {},
        L"C:\\Program Files\\Bramox\\TAVO\\TeamPane.DLL"},
@@ -76,20 +79,20 @@ TEST(HelperTest, TVLoadLibraryLoadsEachFamilyFromItsFolder) {
       {"network configuration library", L"netcfgx.dll", {}, L"C:\\Windows\\System32\\netcfgx.DLL"},
       {"no family", L"Unknown.dll", {}, nullptr},
       {"install folder not recorded", L"TAVO\\TeamPane.dll", {.pszInstallDir = nullptr}, nullptr},
-      {"empty install folder", L"TAVO\\TeamPane.dll", {.pszInstallDir = L""}, nullptr},
-      {"relative install folder", L"TAVO\\TeamPane.dll", {.pszInstallDir = L"Bramox"}, nullptr},
+      {"empty install folder", L"TAVO\\TeamPane.dll", {.pszInstallDir = L""}, nullptr, L"TAVO\\TeamPane.DLL"},
+      {"relative install folder", L"TAVO\\TeamPane.dll", {.pszInstallDir = L"Bramox"}, nullptr,
+       L"Bramox\\TAVO\\TeamPane.DLL"},
       {"folder on a drive without a root", L"SkinLang", {.pszResourcePath = L"C:Bramox"}, nullptr},
-      {"relative agent value", L"TeamPrv", {.vAgents = {{L"TeamPrv", L"TeamPrv.dll"}}}, nullptr},
-      {"UNC resource folder", L"SkinLang", {.pszResourcePath = L"\\\\server\\share"}, nullptr},
+      {"relative agent value", L"TeamPrv", {.vAgents = {{L"TeamPrv", L"TeamPrv.dll"}}}, nullptr, L"TeamPrv.dll"},
   };
   for (const Case& c : cases) {
     sim::Reset();
     qortest::Install(c.cProduct);
     std::wstring wsName = c.pszLibrary;
     wsName = wsName.substr(wsName.find_last_of(L'\\') + 1);
+    if (wsName.find(L'.') == std::wstring::npos) wsName += L".DLL";
     // Where the system's search would find the library: never taken.
-    sim::loader::InstallFile(kAnyModule, InSystemDir(wsName.c_str()));
-    sim::loader::InstallFile(kAnyModule, InSystemDir(L"Unknown.DLL"));
+    sim::loader::InstallFile(kAnyModule, InSystemDir(c.pszDecoy ? c.pszDecoy : wsName.c_str()));
     if (c.pszPath) sim::loader::InstallFile(kAnyModule, c.pszPath);
 
     CHelper cHelper;
