@@ -1,6 +1,6 @@
 #include "advancedsettingnames.h"
 
-#include <winternl.h>
+#include "ostype.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ constexpr CommonKeyword kCommonKeywords[] = {
 constexpr UINT kLsoV1Index = 6;
 constexpr UINT kCommonCount = sizeof(kCommonKeywords) / sizeof(kCommonKeywords[0]);
 
-// Before Vista the standardized large-send offload keyword did not exist, even for
-// drivers that use the standardized names otherwise.
-bool IsVistaOrLater() {
-  RTL_OSVERSIONINFOEXW osInfo = {};
-  osInfo.dwOSVersionInfoSize = sizeof(osInfo);
-  if (RtlGetVersion(reinterpret_cast<PRTL_OSVERSIONINFOW>(&osInfo)) != 0) return false;
-  return osInfo.dwPlatformId == VER_PLATFORM_WIN32_NT && osInfo.dwMajorVersion >= 6;
-}
-
 }  // namespace
 
 CAdvancedSettingNames::CAdvancedSettingNames(const CSettings& vSettings) {
@@ -47,7 +38,9 @@ CAdvancedSettingNames::CAdvancedSettingNames(const CSettings& vSettings) {
 std::wstring CAdvancedSettingNames::GetSettingKeyword(UINT nIndex) const {
   if (nIndex >= kCommonCount) return L"None";
   const CommonKeyword& keyword = kCommonKeywords[nIndex];
-  if (!m_bStandardKeywords || (nIndex == kLsoV1Index && !IsVistaOrLater()))
+  // Before Vista the standardized large-send offload keyword did not exist, even for
+  // drivers that use the standardized names otherwise.
+  if (!m_bStandardKeywords || (nIndex == kLsoV1Index && !COSType().IsVistaOrLater()))
     return keyword.pszLegacy ? keyword.pszLegacy : L"SettingNameUnknown";
   return keyword.pszStandard;
 }
