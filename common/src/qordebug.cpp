@@ -83,6 +83,25 @@ void GetTempFolder(wchar_t (&szFolder)[N]) {
 
 bool IsModule(const wchar_t* pszModule, const wchar_t* pszName) { return _wcsicmp(pszModule, pszName) == 0; }
 
+// A part of a line, formatted with CQorString::FormatString's limit and results (at
+// most 1023 characters, -1 for a cut text) into the caller's buffer: every traced
+// call writes two lines, and a string on the heap for each part would cost more than
+// the line's own write.
+int FormatLinePart(wchar_t (&szPart)[kMessageCapacity], const wchar_t* pszFormat, va_list vaArgs) {
+  szPart[0] = L'\0';
+  int nWritten = _vsnwprintf(szPart, kMessageCapacity, pszFormat, vaArgs);
+  szPart[kMessageCapacity - 1] = L'\0';
+  return nWritten < 0 || nWritten >= static_cast<int>(kMessageCapacity) ? -1 : nWritten;
+}
+
+int FormatLinePart(wchar_t (&szPart)[kMessageCapacity], const wchar_t* pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  int nWritten = FormatLinePart(szPart, pszFormat, vaArgs);
+  va_end(vaArgs);
+  return nWritten;
+}
+
 }  // namespace
 
 CQorDebug::CQorDebug()
@@ -200,9 +219,9 @@ void CQorDebug::Error(const wchar_t* pszSourceFile, int nLine, const wchar_t* ps
 
 void CQorDebug::PrintAtLevel(DWORD dwLevel, const wchar_t* pszFormat, va_list vaArgs) {
   try {
-    CQorString wsMessage;
-    wsMessage.FormatString(pszFormat, vaArgs);
-    WriteLine(dwLevel, wsMessage);
+    wchar_t szMessage[kMessageCapacity];
+    FormatLinePart(szMessage, pszFormat, vaArgs);
+    WriteLine(dwLevel, szMessage);
   } catch (...) {
     try {
       fwprintf_s(m_pFile, L"%s\n", kExceptionLine);
@@ -224,16 +243,19 @@ void CQorDebug::WriteLine(DWORD dwLevel, const wchar_t* pszMessage) {
   GetLocalTime(&stNow);
   LARGE_INTEGER liCounter;
   QueryPerformanceCounter(&liCounter);
-  CQorString wsLine;
-  if (wsLine.FormatString(kLinePrefix, m_pszModuleName, GetCurrentProcessId(), GetCurrentThreadId(), stNow.wHour,
-                          stNow.wMinute, stNow.wSecond, stNow.wMilliseconds, liCounter.QuadPart,
-                          m_dwTier.load()) < 0)
+  wchar_t szPrefix[kMessageCapacity];
+  if (FormatLinePart(szPrefix, kLinePrefix, m_pszModuleName, GetCurrentProcessId(), GetCurrentThreadId(),
+                     stNow.wHour, stNow.wMinute, stNow.wSecond, stNow.wMilliseconds, liCounter.QuadPart,
+                     m_dwTier.load()) < 0)
     return;
-  wsLine.append(pszMessage);
-  wsLine.push_back(L'\n');
-  fwprintf_s(m_pFile, L"%s", wsLine.c_str());
+  fwprintf_s(m_pFile, L"%s%s\n", szPrefix, pszMessage);
   fflush(m_pFile);
-  if (dwLevel == 4) OutputDebugStringW(wsLine.c_str());
+  if (dwLevel == 4) {
+    CQorString wsLine(szPrefix);
+    wsLine.append(pszMessage);
+    wsLine.push_back(L'\n');
+    OutputDebugStringW(wsLine.c_str());
+  }
 }
 
 DWORD CQorDebug::GetCurrentLogLevel() { return m_dwLevel; }

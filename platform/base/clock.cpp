@@ -42,6 +42,8 @@ int64_t RealCounter(const ClockState& s) {
          static_cast<int64_t>(kBootUptimeMs) * 10000;
 }
 
+int64_t UtcLocked(const ClockState& s) { return s.frozen ? s.frozenUtc : RealUtc() + s.offset100ns; }
+
 const ResetHook resetClock(ResetRank::Base, [] {
   ClockState& s = State();
   std::lock_guard guard(s.lock);
@@ -75,13 +77,20 @@ int64_t DaysFromCivil(int y, int m, int d) {
 int64_t UtcNow() {
   ClockState& s = State();
   std::lock_guard guard(s.lock);
-  return s.frozen ? s.frozenUtc : RealUtc() + s.offset100ns;
+  return UtcLocked(s);
 }
 
 int LocalBiasMinutes() {
   ClockState& s = State();
   std::lock_guard guard(s.lock);
   return s.biasMinutes;
+}
+
+// Local time under one lock: the log reads it for every line.
+static int64_t LocalNow() {
+  ClockState& s = State();
+  std::lock_guard guard(s.lock);
+  return UtcLocked(s) + static_cast<int64_t>(s.biasMinutes) * 600000000LL;
 }
 
 int64_t Counter100ns() {
@@ -151,21 +160,16 @@ Calendar ToCalendar(int64_t time100ns) {
   int64_t msOfDay = totalMs % 86400000;
   Calendar cal{};
   cal.dayOfWeek = static_cast<int>((days + 1) % 7);  // 1601-01-01 was a Monday
-  int year = 1601;
-  while (true) {
-    int len = IsLeap(year) ? 366 : 365;
-    if (days < len) break;
-    days -= len;
-    ++year;
-  }
-  int month = 1;
-  while (days >= DaysInMonth(year, month)) {
-    days -= DaysInMonth(year, month);
-    ++month;
-  }
-  cal.year = year;
-  cal.month = month;
-  cal.day = static_cast<int>(days) + 1;
+  // Counted in 400-year eras from 0000-03-01, so that the leap day ends each year.
+  const int64_t z = days + 584694;  // 0000-03-01 .. 1601-01-01
+  const int64_t era = z / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  cal.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  cal.year = static_cast<int>(yoe + era * 400 + (cal.month <= 2));
+  cal.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   cal.hour = static_cast<int>(msOfDay / 3600000);
   cal.minute = static_cast<int>(msOfDay / 60000 % 60);
   cal.second = static_cast<int>(msOfDay / 1000 % 60);
@@ -210,9 +214,7 @@ ULONGLONG WINAPI GetTickCount64(void) { return clock::TicksMs(); }
 
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) { ToSystemTime(clock::UtcNow(), lpSystemTime); }
 
-void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
-  ToSystemTime(clock::UtcNow() + static_cast<int64_t>(clock::LocalBiasMinutes()) * 600000000LL, lpSystemTime);
-}
+void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) { ToSystemTime(clock::LocalNow(), lpSystemTime); }
 
 void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) {
   uint64_t now = static_cast<uint64_t>(clock::UtcNow());

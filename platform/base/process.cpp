@@ -1,5 +1,6 @@
 #include "base/process.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,16 @@ namespace {
 std::atomic<DWORD> nextThreadId{0x1000};
 thread_local DWORD currentThreadId = 0;
 thread_local DWORD lastError = 0;
+
+// A process keeps its id for life; only a forked child (a death test) is a new one.
+std::atomic<DWORD> processId{0};
+
+DWORD ReadProcessId() {
+  static const bool resetInChild = pthread_atfork(nullptr, nullptr, [] { processId.store(0); }) == 0;
+  DWORD id = static_cast<DWORD>(getpid());
+  if (resetInChild) processId.store(id, std::memory_order_relaxed);
+  return id;
+}
 
 }  // namespace
 
@@ -27,7 +38,10 @@ void WINAPI SetLastError(DWORD dwErrCode) { lastError = dwErrCode; }
 
 HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
 
-DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentProcessId(void) {
+  DWORD id = processId.load(std::memory_order_relaxed);
+  return id != 0 ? id : ReadProcessId();
+}
 
 HANDLE WINAPI GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
 

@@ -1,9 +1,12 @@
 #include "crt/format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <iterator>
 
 #include "crt/invalid_parameter.h"
 
@@ -26,20 +29,33 @@ struct Spec {
   char type = 0;
 };
 
+// How many characters from the start of `text` the "C" locale stores in one byte
+// each; looked at eight at a time, as a log line has hardly ever one that does not fit.
+size_t FitsOneByte(const wchar_t* text, size_t count) {
+  size_t fits = 0;
+  for (; count - fits >= 8; fits += 8) {
+    uint32_t any = 0;
+    for (size_t i = 0; i < 8; ++i) any |= static_cast<uint32_t>(text[fits + i]);
+    if (any > 0xFF) break;
+  }
+  while (fits < count && static_cast<uint32_t>(text[fits]) <= 0xFF) ++fits;
+  return fits;
+}
+
 template <typename Char>
 class Renderer {
  public:
-  Renderer(std::basic_string<Char>& out, va_list args) : out_(out) { va_copy(args_, args); }
+  Renderer(TextBuffer<Char>& out, va_list args) : out_(out) { va_copy(args_, args); }
   ~Renderer() { va_end(args_); }
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   FormatError Run(const Char* format) {
     for (const Char* p = format; *p;) {
-      if (*p != '%') {
-        out_.push_back(*p++);
-        continue;
-      }
+      const Char* literal = p;
+      while (*p && *p != '%') ++p;
+      if (p != literal) out_.append(literal, static_cast<size_t>(p - literal));
+      if (!*p) break;
       ++p;
       Spec spec;
       if (!Parse(p, spec)) return FormatError::BadFormat;
@@ -230,31 +246,50 @@ class Renderer {
     }
   }
 
+  // Writes the digits of `value` backwards from `end`; nothing for 0.
+  template <unsigned kBase>
+  static Char* Digits(unsigned long long value, const char* digitSet, Char* end) {
+    for (; value != 0; value /= kBase) *--end = Char(digitSet[value % kBase]);
+    return end;
+  }
+
   void Integer(const Spec& spec, unsigned long long magnitude, bool negative) {
     unsigned base = spec.type == 'o' ? 8 : (spec.type == 'x' || spec.type == 'X') ? 16 : 10;
     const char* digitSet = spec.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::basic_string<Char> digits;
-    for (unsigned long long v = magnitude; v != 0; v /= base) digits.insert(digits.begin(), Char(digitSet[v % base]));
+    Char digits[24];  // 22 octal digits for 64 bits
+    Char* end = digits + std::size(digits);
+    Char* first = end;
+    // A constant divisor keeps the common bases free of a division instruction.
+    if (base == 10) first = Digits<10>(magnitude, digitSet, first);
+    else if (base == 16) first = Digits<16>(magnitude, digitSet, first);
+    else first = Digits<8>(magnitude, digitSet, first);
+    size_t count = static_cast<size_t>(end - first);
     // The default precision is 1; an explicit 0 prints nothing for the value 0.
     size_t minimum = spec.precision < 0 ? 1 : static_cast<size_t>(spec.precision);
-    if (digits.size() < minimum) digits.insert(0, minimum - digits.size(), Char('0'));
-    if (spec.alternate && spec.type == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(digits.begin(), '0');
+    size_t zeros = count < minimum ? minimum - count : 0;
+    // Digits of a value other than 0 never start with 0, so # adds one unless padded.
+    if (spec.alternate && spec.type == 'o' && zeros == 0) zeros = 1;
 
-    std::basic_string<Char> prefix;
+    Char prefix[3];
+    size_t prefixLength = 0;
     bool isSigned = spec.type == 'd' || spec.type == 'i';
-    if (negative) prefix.push_back('-');
-    else if (isSigned && spec.plus) prefix.push_back('+');
-    else if (isSigned && spec.space) prefix.push_back(' ');
+    if (negative) prefix[prefixLength++] = '-';
+    else if (isSigned && spec.plus) prefix[prefixLength++] = '+';
+    else if (isSigned && spec.space) prefix[prefixLength++] = ' ';
     if (spec.alternate && magnitude != 0 && (spec.type == 'x' || spec.type == 'X')) {
-      prefix.push_back('0');
-      prefix.push_back(Char(spec.type));
+      prefix[prefixLength++] = '0';
+      prefix[prefixLength++] = Char(spec.type);
     }
     // The 0 flag pads between sign and digits, and gives way to - and to a precision.
     if (spec.zero && !spec.left && spec.precision < 0) {
-      size_t used = prefix.size() + digits.size();
-      if (used < static_cast<size_t>(spec.width)) digits.insert(0, spec.width - used, Char('0'));
+      size_t used = prefixLength + zeros + count;
+      if (used < static_cast<size_t>(spec.width)) zeros += spec.width - used;
     }
-    Field(spec, prefix + digits);
+    Field(spec, prefixLength + zeros + count, [&](Char* at) {
+      at = std::copy_n(prefix, prefixLength, at);
+      at = std::fill_n(at, zeros, Char('0'));
+      std::copy(first, end, at);
+    });
   }
 
   FormatError Character(const Spec& spec) {
@@ -268,30 +303,27 @@ class Renderer {
     } else {
       c = static_cast<Char>(static_cast<unsigned char>(value));
     }
-    Field(spec, std::basic_string<Char>(1, c));
+    Field(spec, 1, [&](Char* at) { *at = c; });
     return FormatError::None;
   }
 
   FormatError String(const Spec& spec) {
-    size_t limit = spec.precision < 0 ? SIZE_MAX : static_cast<size_t>(spec.precision);
-    std::basic_string<Char> text;
     if (WideArgument(spec)) {
       const wchar_t* s = va_arg(args_, const wchar_t*);
       if (!s) s = L"(null)";
-      for (size_t i = 0; i < limit && s[i]; ++i) {
-        // In the "C" locale a wide character narrows only when it fits one byte.
-        if (!kWide && static_cast<uint32_t>(s[i]) > 0xFF) {
-          Field(spec, text);
-          return FormatError::Unencodable;
-        }
-        text.push_back(static_cast<Char>(s[i]));
-      }
+      size_t length = spec.precision < 0 ? wcslen(s) : wcsnlen(s, static_cast<size_t>(spec.precision));
+      // In the "C" locale a wide character narrows only when it fits one byte.
+      size_t fits = kWide ? length : FitsOneByte(s, length);
+      Field(spec, fits, [&](Char* at) { std::transform(s, s + fits, at, [](wchar_t c) { return Char(c); }); });
+      if (fits < length) return FormatError::Unencodable;
     } else {
       const char* s = va_arg(args_, const char*);
       if (!s) s = "(null)";
-      for (size_t i = 0; i < limit && s[i]; ++i) text.push_back(static_cast<Char>(static_cast<unsigned char>(s[i])));
+      size_t length = spec.precision < 0 ? strlen(s) : strnlen(s, static_cast<size_t>(spec.precision));
+      Field(spec, length, [&](Char* at) {
+        std::transform(s, s + length, at, [](char c) { return Char(static_cast<unsigned char>(c)); });
+      });
     }
-    Field(spec, text);
     return FormatError::None;
   }
 
@@ -323,39 +355,51 @@ class Renderer {
     return text;
   }
 
-  void Field(const Spec& spec, const std::basic_string<Char>& text) {
-    size_t pad = static_cast<size_t>(spec.width) > text.size() ? spec.width - text.size() : 0;
-    if (!spec.left) out_.append(pad, Char(' '));
-    out_ += text;
-    if (spec.left) out_.append(pad, Char(' '));
+  // Pads the `length` characters that `fill` writes to the conversion's width.
+  template <typename Fill>
+  void Field(const Spec& spec, size_t length, Fill fill) {
+    size_t pad = static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
+    Char* at = out_.Extend(pad + length);
+    if (spec.left) std::fill_n(at + length, pad, Char(' '));
+    else at = std::fill_n(at, pad, Char(' '));
+    fill(at);
   }
 
-  std::basic_string<Char>& out_;
+  TextBuffer<Char>& out_;
   va_list args_;
 };
 
 }  // namespace
 
-FormatError Render(const wchar_t* format, va_list args, std::wstring& out) {
+FormatError Render(const wchar_t* format, va_list args, TextBuffer<wchar_t>& out) {
   return Renderer<wchar_t>(out, args).Run(format);
 }
 
-FormatError Render(const char* format, va_list args, std::string& out) {
+FormatError Render(const char* format, va_list args, TextBuffer<char>& out) {
   return Renderer<char>(out, args).Run(format);
 }
 
+FormatError RenderBytes(const wchar_t* format, va_list args, TextBuffer<char>& out, bool& cut) {
+  TextBuffer<wchar_t> text;
+  FormatError error = Render(format, args, text);
+  size_t fits = FitsOneByte(text.data(), text.size());
+  std::transform(text.data(), text.data() + fits, out.Extend(fits), [](wchar_t c) { return static_cast<char>(c); });
+  cut = fits < text.size();
+  return error;
+}
+
 std::wstring FormatV(const wchar_t* format, va_list args) {
-  std::wstring text;
   if (!format) {
     Fail(L"FormatV", L"format != nullptr", EINVAL);
-    return text;
+    return {};
   }
+  TextBuffer<wchar_t> text;
   // Wide output holds every character, so a refused conversion is the only error.
   if (Render(format, args, text) != FormatError::None) {
     Fail(L"FormatV", L"a valid format", EINVAL);
-    text.clear();
+    return {};
   }
-  return text;
+  return std::wstring(text.data(), text.size());
 }
 
 std::wstring Format(const wchar_t* format, ...) {

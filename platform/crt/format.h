@@ -5,6 +5,9 @@
 // pointer in 16 upper-case hexadecimal digits; %n is refused.
 #include <stdarg.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace winplat::crt {
@@ -17,9 +20,58 @@ enum class FormatError {
   Unencodable,
 };
 
+// The text of one formatting call. Every trace line is formatted, so a text of a
+// line's length stays on the stack; only a longer one takes the heap.
+template <typename Char>
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  const Char* data() const { return m_data; }
+  size_t size() const { return m_size; }
+
+  void push_back(Char c) {
+    if (m_size == m_capacity) Grow(1);
+    m_data[m_size++] = c;
+  }
+  void append(const Char* text, size_t count) { std::copy_n(text, count, Extend(count)); }
+  void append(size_t count, Char c) { std::fill_n(Extend(count), count, c); }
+  // Room for `count` more characters at the end, for the caller to fill.
+  Char* Extend(size_t count) {
+    if (m_capacity - m_size < count) Grow(count);
+    Char* end = m_data + m_size;
+    m_size += count;
+    return end;
+  }
+
+ private:
+  static constexpr size_t kInline = 1024;
+
+  void Grow(size_t count) {
+    size_t capacity = std::max(2 * m_capacity, m_size + count);
+    std::unique_ptr<Char[]> heap(new Char[capacity]);
+    std::copy_n(m_data, m_size, heap.get());
+    m_heap = std::move(heap);
+    m_data = m_heap.get();
+    m_capacity = capacity;
+  }
+
+  Char m_inline[kInline];
+  std::unique_ptr<Char[]> m_heap;
+  Char* m_data = m_inline;
+  size_t m_size = 0;
+  size_t m_capacity = kInline;
+};
+
 // Appends the formatted text to `out`; on an error `out` holds the text up to it.
-FormatError Render(const wchar_t* format, va_list args, std::wstring& out);
-FormatError Render(const char* format, va_list args, std::string& out);
+FormatError Render(const wchar_t* format, va_list args, TextBuffer<wchar_t>& out);
+FormatError Render(const char* format, va_list args, TextBuffer<char>& out);
+// Wide formatting stored as a stream without a Unicode encoding stores it: one byte
+// per character, as the "C" locale converts it. The first character above U+00FF
+// ends the bytes and sets `cut`; the rest of the format is still checked.
+FormatError RenderBytes(const wchar_t* format, va_list args, TextBuffer<char>& out, bool& cut);
 
 // For the other areas of the platform: the formatted text. A refused format goes to
 // the invalid-parameter handler, as every formatting call of the runtime does, and

@@ -19,16 +19,11 @@ int Reject(const wchar_t* function, const wchar_t* expression, int error) {
 
 template <typename Char>
 struct Rendered {
-  std::basic_string<Char> text;
-  FormatError error = FormatError::None;
-};
+  Rendered(const Char* format, va_list args) : error(Render(format, args, text)) {}
 
-template <typename Char>
-Rendered<Char> RenderText(const Char* format, va_list args) {
-  Rendered<Char> result;
-  result.error = Render(format, args, result.text);
-  return result;
-}
+  TextBuffer<Char> text;
+  FormatError error;
+};
 
 // Reports a failed rendering as the runtime does: a refused format through the
 // handler, a character the output cannot encode through errno alone.
@@ -39,7 +34,7 @@ int Refuse(const wchar_t* function, FormatError error) {
 }
 
 template <typename Char>
-void Place(Char* buffer, const std::basic_string<Char>& text, size_t length) {
+void Place(Char* buffer, const TextBuffer<Char>& text, size_t length) {
   std::copy_n(text.data(), length, buffer);
 }
 
@@ -49,7 +44,7 @@ template <typename Char>
 int Bounded(const wchar_t* function, Char* buffer, size_t count, const Char* format, va_list args) {
   if (!format) return Reject(function, L"format != nullptr", EINVAL);
   if (!buffer && count != 0) return Reject(function, L"buffer != nullptr || count == 0", EINVAL);
-  Rendered<Char> r = RenderText(format, args);
+  Rendered<Char> r(format, args);
   if (r.error != FormatError::None) return Refuse(function, r.error);
   size_t length = r.text.size();
   // A null buffer with a count of 0 asks for the length.
@@ -66,7 +61,7 @@ template <typename Char>
 int Secure(const wchar_t* function, Char* buffer, size_t size, const Char* format, va_list args) {
   if (!format) return Reject(function, L"format != nullptr", EINVAL);
   if (!buffer || size == 0) return Reject(function, L"buffer != nullptr && sizeOfBuffer > 0", EINVAL);
-  Rendered<Char> r = RenderText(format, args);
+  Rendered<Char> r(format, args);
   if (r.error != FormatError::None) {
     buffer[0] = 0;
     return Refuse(function, r.error);
@@ -89,7 +84,7 @@ int Truncating(const wchar_t* function, Char* buffer, size_t size, size_t count,
   if (!format) return Reject(function, L"format != nullptr", EINVAL);
   if (!buffer || size == 0) return Reject(function, L"buffer != nullptr && sizeOfBuffer > 0", EINVAL);
   if (count == 0) return Reject(function, L"count > 0", EINVAL);
-  Rendered<Char> r = RenderText(format, args);
+  Rendered<Char> r(format, args);
   if (r.error != FormatError::None) {
     buffer[0] = 0;
     return Refuse(function, r.error);
@@ -114,7 +109,7 @@ int Truncating(const wchar_t* function, Char* buffer, size_t size, size_t count,
 template <typename Char>
 int Count(const wchar_t* function, const Char* format, va_list args) {
   if (!format) return Reject(function, L"format != nullptr", EINVAL);
-  Rendered<Char> r = RenderText(format, args);
+  Rendered<Char> r(format, args);
   if (r.error != FormatError::None) return Refuse(function, r.error);
   return static_cast<int>(r.text.size());
 }
@@ -124,17 +119,13 @@ int Count(const wchar_t* function, const Char* format, va_list args) {
 int ToStream(const wchar_t* function, FILE* stream, const wchar_t* format, va_list args) {
   if (!stream) return Reject(function, L"stream != nullptr", EINVAL);
   if (!format) return Reject(function, L"format != nullptr", EINVAL);
-  Rendered<wchar_t> r = RenderText(format, args);
-  if (r.error != FormatError::None) return Refuse(function, r.error);
-  std::string bytes;
-  bytes.reserve(r.text.size());
-  for (wchar_t c : r.text) {
-    if (static_cast<unsigned>(c) > 0xFF) break;
-    bytes.push_back(static_cast<char>(c));
-  }
+  TextBuffer<char> bytes;
+  bool cut = false;
+  FormatError error = RenderBytes(format, args, bytes, cut);
+  if (error != FormatError::None) return Refuse(function, error);
   size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream);
   if (written != bytes.size()) return -1;
-  if (bytes.size() != r.text.size()) {
+  if (cut) {
     errno = EILSEQ;
     return -1;
   }

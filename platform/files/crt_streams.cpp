@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,17 +142,31 @@ ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
   return stream->text ? ReadTranslated(fd, buffer, size) : read(fd, buffer, size);
 }
 
+// The runtime hands over its whole buffer at each flush; the translated bytes go to
+// the file in one host write, from the stack unless the buffer is a large one.
 ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
   auto* stream = static_cast<StreamCookie*>(cookie);
   int fd = stream->opened.fd.get();
   if (!stream->text) return WriteAll(fd, buffer, size) ? static_cast<ssize_t>(size) : 0;
-  std::string translated;
-  translated.reserve(size + size / 16 + 1);
-  for (size_t i = 0; i < size; ++i) {
-    if (buffer[i] == '\n') translated.push_back('\r');
-    translated.push_back(buffer[i]);
+  char local[2 * BUFSIZ];
+  std::unique_ptr<char[]> large;
+  char* translated = local;
+  if (2 * size > sizeof(local)) {
+    large.reset(new char[2 * size]);
+    translated = large.get();
   }
-  return WriteAll(fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : 0;
+  char* out = translated;
+  const char* end = buffer + size;
+  for (const char* run = buffer; run < end;) {
+    const char* newline = static_cast<const char*>(std::memchr(run, '\n', static_cast<size_t>(end - run)));
+    const char* stop = newline ? newline : end;
+    out = std::copy(run, stop, out);
+    if (!newline) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    run = newline + 1;
+  }
+  return WriteAll(fd, translated, static_cast<size_t>(out - translated)) ? static_cast<ssize_t>(size) : 0;
 }
 
 int CookieSeek(void* cookie, off64_t* offset, int whence) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,63 @@ TEST(Clock, FileTimeRoundTrip) {
   SYSTEMTIME bad = Utc(2001, 2, 29, 0, 0, 0, 0);
   FILETIME ft{};
   EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// FileTimeToSystemTime against a calendar counted day by day: every day from 1601
+// to 2500, so each leap rule (4, 100, 400 years) and every month end is crossed.
+TEST(Clock, FileTimeToSystemTimeCountsEveryDay) {
+  constexpr ULONGLONG kDay = 864000000000ULL;
+  const auto isLeap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  ULONGLONG filetime = 0;
+  int weekday = 1;  // 1601-01-01 was a Monday
+  int mismatches = 0;
+  for (int y = 1601; y <= 2500; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      int days = monthDays[m - 1] + (m == 2 && isLeap(y));
+      for (int d = 1; d <= days; ++d, filetime += kDay, weekday = (weekday + 1) % 7) {
+        // The last millisecond of the day, so no carry into the next one hides.
+        ULONGLONG value = filetime + kDay - 10000;
+        FILETIME ft{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+        SYSTEMTIME t{};
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &t));
+        bool same = t.wYear == y && t.wMonth == m && t.wDay == d && t.wDayOfWeek == weekday && t.wHour == 23 &&
+                    t.wMinute == 59 && t.wSecond == 59 && t.wMilliseconds == 999;
+        if (!same && ++mismatches <= 5) {
+          ADD_FAILURE() << y << "-" << m << "-" << d << " read as " << t.wYear << "-" << t.wMonth << "-" << t.wDay
+                        << " weekday " << t.wDayOfWeek;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Clock, FileTimeToSystemTimeAtTheEdges) {
+  struct Case {
+    const char* name;
+    ULONGLONG filetime;
+    SYSTEMTIME expected;
+  } cases[] = {
+      {"the first moment", 0ULL, Utc(1601, 1, 1, 0, 0, 0, 0)},
+      {"the Unix epoch", 116444736000000000ULL, Utc(1970, 1, 1, 0, 0, 0, 0)},
+      {"a leap day of a 400-year century", 125962992000010000ULL, Utc(2000, 2, 29, 12, 0, 0, 1)},
+      {"the last moment the platform reads", 0x7FFFFFFFFFFFFFFFULL, Utc(30828, 9, 14, 2, 48, 5, 477)},
+  };
+  for (const Case& c : cases) {
+    FILETIME ft{static_cast<DWORD>(c.filetime), static_cast<DWORD>(c.filetime >> 32)};
+    SYSTEMTIME t{};
+    ASSERT_TRUE(FileTimeToSystemTime(&ft, &t)) << c.name;
+    EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}),
+              std::vector<int>({c.expected.wYear, c.expected.wMonth, c.expected.wDay, c.expected.wHour,
+                                c.expected.wMinute, c.expected.wSecond, c.expected.wMilliseconds}))
+        << c.name;
+  }
+  FILETIME beyond{0, 0x80000000u};
+  SYSTEMTIME t{};
+  SetLastError(0);
+  EXPECT_FALSE(FileTimeToSystemTime(&beyond, &t)) << "a file time with the top bit set";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
