@@ -1,0 +1,3 @@
+#pragma once
+// The WMI interfaces a client includes.
+#include <wbemcli.h>
