@@ -5,6 +5,7 @@
 #include "com/object.h"
 #include "wbem/journal.h"
 #include "wbem/mof_writer.h"
+#include "wbem/name_enumeration.h"
 #include "wbem/qualifier_set.h"
 #include "wbem/variant_convert.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr LONG kOriginFlags = WBEM_MASK_CONDITION_ORIGIN;
 constexpr LONG kKindFlags = WBEM_FLAG_KEYS_ONLY | WBEM_FLAG_REFS_ONLY;
-
-bool IsSystemName(std::wstring_view name) { return name.size() > 2 && name.substr(0, 2) == L"__"; }
 
 bool ValidOrigin(LONG origin) {
   return origin == 0 || origin == WBEM_FLAG_LOCAL_ONLY || origin == WBEM_FLAG_PROPAGATED_ONLY ||
@@ -115,7 +114,7 @@ class ClassObject : public com::Implements<IWbemClassObject> {
   STDMETHODIMP Put(LPCWSTR wszName, LONG lFlags, VARIANT* pVal, CIMTYPE Type) override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (!wszName || lFlags != 0) return WBEM_E_INVALID_PARAMETER;
-    if (IsSystemName(wszName)) return WBEM_E_READ_ONLY;
+    if (IsSystemPropertyName(wszName)) return WBEM_E_READ_ONLY;
     std::lock_guard guard(m_lock);
     auto index = m_object->cls->FindProperty(wszName);
     if (!index) return m_object->isClass ? AddProperty(wszName, pVal, Type) : WBEM_E_NOT_FOUND;
@@ -131,7 +130,7 @@ class ClassObject : public com::Implements<IWbemClassObject> {
   STDMETHODIMP Delete(LPCWSTR wszName) override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (!wszName) return WBEM_E_INVALID_PARAMETER;
-    if (IsSystemName(wszName)) return WBEM_E_SYSTEM_PROPERTY;
+    if (IsSystemPropertyName(wszName)) return WBEM_E_SYSTEM_PROPERTY;
     std::lock_guard guard(m_lock);
     auto index = m_object->cls->FindProperty(wszName);
     if (!index) return WBEM_E_NOT_FOUND;
@@ -165,8 +164,7 @@ class ClassObject : public com::Implements<IWbemClassObject> {
     auto filter = FilterOf(lEnumFlags, nullptr, nullptr);
     if (!filter) return WBEM_E_INVALID_PARAMETER;
     std::lock_guard guard(m_lock);
-    m_enumeration = SelectNames(*m_object, *filter);
-    m_next = 0;
+    m_enumeration.Begin(SelectNames(*m_object, *filter));
     return WBEM_S_NO_ERROR;
   }
 
@@ -174,9 +172,8 @@ class ClassObject : public com::Implements<IWbemClassObject> {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (lFlags != 0) return WBEM_E_INVALID_PARAMETER;
     std::lock_guard guard(m_lock);
-    if (!m_enumeration) return WBEM_E_UNEXPECTED;
-    if (m_next >= m_enumeration->size()) return WBEM_S_NO_MORE_DATA;
-    const std::wstring& name = (*m_enumeration)[m_next++];
+    std::wstring name;
+    if (HRESULT hr = m_enumeration.Next(name); hr != WBEM_S_NO_ERROR) return hr;
     if (HRESULT hr = Read(name, pVal, pType, plFlavor); FAILED(hr)) return hr;
     if (strName) *strName = SysAllocString(name.c_str());
     return WBEM_S_NO_ERROR;
@@ -185,14 +182,14 @@ class ClassObject : public com::Implements<IWbemClassObject> {
   STDMETHODIMP EndEnumeration() override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     std::lock_guard guard(m_lock);
-    m_enumeration.reset();
+    m_enumeration.End();
     return WBEM_S_NO_ERROR;
   }
 
   STDMETHODIMP GetPropertyQualifierSet(LPCWSTR wszProperty, IWbemQualifierSet** ppQualSet) override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (!wszProperty || !ppQualSet) return WBEM_E_INVALID_PARAMETER;
-    if (IsSystemName(wszProperty)) return WBEM_E_SYSTEM_PROPERTY;
+    if (IsSystemPropertyName(wszProperty)) return WBEM_E_SYSTEM_PROPERTY;
     std::lock_guard guard(m_lock);
     auto index = m_object->cls->FindProperty(wszProperty);
     if (!index) return WBEM_E_NOT_FOUND;
@@ -340,8 +337,7 @@ class ClassObject : public com::Implements<IWbemClassObject> {
 
   mutable std::mutex m_lock;
   ObjectPtr m_object;
-  std::optional<std::vector<std::wstring>> m_enumeration;
-  size_t m_next = 0;
+  NameEnumeration m_enumeration;
 };
 
 }  // namespace
@@ -362,7 +358,7 @@ const std::vector<std::wstring_view>& SystemPropertyNames() {
 }
 
 std::optional<Value> SystemProperty(const Object& object, std::wstring_view name) {
-  if (!IsSystemName(name)) return std::nullopt;
+  if (!IsSystemPropertyName(name)) return std::nullopt;
   const ClassDef& cls = *object.cls;
   auto str = [](const std::wstring& s) { return Value::Text(s); };
   if (text::EqualsNoCase(name, L"__GENUS"))

@@ -14,6 +14,9 @@ IWbemClassObject* WrapObject(ObjectPtr object);
 // A copy of what a class object of ours holds now; null for any other object.
 ObjectPtr SnapshotOf(IUnknown* unknown);
 
+// Names that begin with two underscores belong to the system.
+inline bool IsSystemPropertyName(std::wstring_view name) { return name.size() > 2 && name.substr(0, 2) == L"__"; }
+
 // The system properties every object shows, in the platform's order.
 const std::vector<std::wstring_view>& SystemPropertyNames();
 // A system property's value; none when the name is not one.

@@ -5,6 +5,7 @@
 
 #include "com/class_registry.h"
 #include "com/object.h"
+#include "wbem/name_enumeration.h"
 #include "wbem/variant_convert.h"
 
 namespace winplat::wbem {
@@ -48,8 +49,7 @@ class Context : public com::Implements<IWbemContext> {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (lFlags != 0) return WBEM_E_INVALID_PARAMETER;
     std::lock_guard guard(m_lock);
-    m_enumeration = Names();
-    m_next = 0;
+    m_enumeration.Begin(Names());
     return WBEM_S_NO_ERROR;
   }
 
@@ -57,9 +57,9 @@ class Context : public com::Implements<IWbemContext> {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (lFlags != 0) return WBEM_E_INVALID_PARAMETER;
     std::lock_guard guard(m_lock);
-    if (!m_enumeration) return WBEM_E_UNEXPECTED;
-    while (m_next < m_enumeration->size()) {
-      const std::wstring& name = (*m_enumeration)[m_next++];
+    std::wstring name;
+    HRESULT hr;
+    while ((hr = m_enumeration.Next(name)) == WBEM_S_NO_ERROR) {
       const NamedVariant* entry = Find(name);
       if (!entry) continue;  // deleted since the enumeration began
       if (pValue)
@@ -67,13 +67,13 @@ class Context : public com::Implements<IWbemContext> {
       if (pstrName) *pstrName = SysAllocString(name.c_str());
       return WBEM_S_NO_ERROR;
     }
-    return WBEM_S_NO_MORE_DATA;
+    return hr;
   }
 
   STDMETHODIMP EndEnumeration() override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     std::lock_guard guard(m_lock);
-    m_enumeration.reset();
+    m_enumeration.End();
     return WBEM_S_NO_ERROR;
   }
 
@@ -160,8 +160,7 @@ class Context : public com::Implements<IWbemContext> {
 
   std::mutex m_lock;
   std::vector<NamedVariant> m_values;
-  std::optional<std::vector<std::wstring>> m_enumeration;
-  size_t m_next = 0;
+  NameEnumeration m_enumeration;
 };
 
 const com::ClassRegistration contextClass(CLSID_WbemContext, [](REFIID riid, void** ppv) {

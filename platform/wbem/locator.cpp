@@ -9,14 +9,13 @@
 #include "wbem/object_path.h"
 #include "wbem/repository.h"
 #include "wbem/services.h"
+#include "wbem/variant_convert.h"
 
 namespace winplat::wbem {
 namespace {
 
 constexpr LONG kConnectFlags =
     WBEM_FLAG_CONNECT_REPOSITORY_ONLY | WBEM_FLAG_CONNECT_USE_MAX_WAIT | WBEM_FLAG_CONNECT_PROVIDERS;
-
-std::wstring TextOf(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
 bool IsLocalServer(const std::wstring& server) {
   if (server.empty() || server == L"." || server == L"127.0.0.1" || text::EqualsNoCase(server, L"localhost"))

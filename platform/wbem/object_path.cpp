@@ -123,6 +123,17 @@ bool StartsWithServer(std::wstring_view text) {
   return text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]);
 }
 
+// The "\\server\" in front of a path, if it has one; false when it is malformed.
+bool ReadServer(PathReader& reader, std::wstring_view textValue, std::wstring& server) {
+  if (!StartsWithServer(textValue)) return true;
+  reader.Skip(2);
+  auto element = reader.Element();
+  if (!element || !IsSeparator(reader.Peek())) return false;
+  server = std::move(*element);
+  reader.Skip(1);
+  return true;
+}
+
 // Whether a relative path begins with a namespace: a colon before anything a key needs.
 bool HasNamespacePart(std::wstring_view text) {
   for (wchar_t c : text) {
@@ -191,16 +202,9 @@ std::wstring ObjectPath::Namespace() const {
 std::optional<ObjectPath> ParseObjectPath(std::wstring_view textValue) {
   ObjectPath path;
   PathReader reader(textValue);
-  if (StartsWithServer(textValue)) {
-    reader.Skip(2);
-    auto server = reader.Element();
-    if (!server || !IsSeparator(reader.Peek())) return std::nullopt;
-    path.server = std::move(*server);
-    reader.Skip(1);
-    if (!ReadNamespaces(reader, path.namespaces)) return std::nullopt;
-  } else if (HasNamespacePart(textValue)) {
-    if (!ReadNamespaces(reader, path.namespaces)) return std::nullopt;
-  }
+  if (!ReadServer(reader, textValue, path.server)) return std::nullopt;
+  bool namespaced = !path.server.empty() || HasNamespacePart(textValue);
+  if (namespaced && !ReadNamespaces(reader, path.namespaces)) return std::nullopt;
   auto className = reader.Name();
   if (!className) return std::nullopt;
   path.className = std::move(*className);
@@ -212,13 +216,7 @@ std::optional<ObjectPath> ParseObjectPath(std::wstring_view textValue) {
 std::optional<NamespacePath> ParseNamespacePath(std::wstring_view textValue) {
   NamespacePath path;
   PathReader reader(textValue);
-  if (StartsWithServer(textValue)) {
-    reader.Skip(2);
-    auto server = reader.Element();
-    if (!server || !IsSeparator(reader.Peek())) return std::nullopt;
-    path.server = std::move(*server);
-    reader.Skip(1);
-  }
+  if (!ReadServer(reader, textValue, path.server)) return std::nullopt;
   while (true) {
     auto element = reader.Element();
     if (!element) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "wbem/object_path.h"
+#include "wbem/variant_convert.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ HRESULT KeyVariant(const Value& value, VARIANT* out) {
 bool KeyValueOf(const VARIANT& v, Value& out) {
   switch (v.vt) {
     case VT_BSTR:
-      out = Value::Text(v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : std::wstring());
+      out = Value::Text(winplat::wbem::TextOf(v.bstrVal));
       return true;
     case VT_BOOL: out = Value::Bool(v.boolVal != VARIANT_FALSE); return true;
     case VT_I1: out = Value::Int(CIM_SINT64, v.cVal); return true;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "com/object.h"
+#include "wbem/name_enumeration.h"
 #include "wbem/variant_convert.h"
 
 namespace winplat::wbem {
@@ -50,8 +51,7 @@ class QualifierSet : public com::Implements<IWbemQualifierSet> {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (!ValidFilter(lFlags)) return WBEM_E_INVALID_PARAMETER;
     std::lock_guard guard(m_lock);
-    m_enumeration = Names(lFlags);
-    m_next = 0;
+    m_enumeration.Begin(Names(lFlags));
     return WBEM_S_NO_ERROR;
   }
 
@@ -61,9 +61,7 @@ class QualifierSet : public com::Implements<IWbemQualifierSet> {
     std::wstring name;
     {
       std::lock_guard guard(m_lock);
-      if (!m_enumeration) return WBEM_E_UNEXPECTED;
-      if (m_next >= m_enumeration->size()) return WBEM_S_NO_MORE_DATA;
-      name = (*m_enumeration)[m_next++];
+      if (HRESULT hr = m_enumeration.Next(name); hr != WBEM_S_NO_ERROR) return hr;
     }
     if (HRESULT hr = Get(name.c_str(), 0, pVal, plFlavor); FAILED(hr)) return hr;
     if (pstrName) *pstrName = SysAllocString(name.c_str());
@@ -73,7 +71,7 @@ class QualifierSet : public com::Implements<IWbemQualifierSet> {
   STDMETHODIMP EndEnumeration() override {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     std::lock_guard guard(m_lock);
-    m_enumeration.reset();
+    m_enumeration.End();
     return WBEM_S_NO_ERROR;
   }
 
@@ -93,8 +91,7 @@ class QualifierSet : public com::Implements<IWbemQualifierSet> {
 
   const std::vector<Qualifier> m_qualifiers;
   std::mutex m_lock;
-  std::optional<std::vector<std::wstring>> m_enumeration;
-  size_t m_next = 0;
+  NameEnumeration m_enumeration;
 };
 
 }  // namespace

@@ -52,13 +52,6 @@ Qualifiers Merge(const Qualifiers& inherited, const Qualifiers& own) {
   return result;
 }
 
-bool ParseInteger(const std::wstring& textValue, long long& number) {
-  if (textValue.empty()) return false;
-  wchar_t* end = nullptr;
-  number = std::wcstoll(textValue.c_str(), &end, 10);
-  return end && *end == L'\0';
-}
-
 bool KeyMatches(const PropertyDef& property, const Value& stored, const Value& key) {
   const Scalar* have = stored.Item();
   const Scalar* want = key.Item();

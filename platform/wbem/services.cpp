@@ -8,6 +8,7 @@
 #include "wbem/journal.h"
 #include "wbem/object_path.h"
 #include "wbem/provider.h"
+#include "wbem/variant_convert.h"
 #include "wbem/wql_eval.h"
 
 namespace winplat::wbem {
@@ -22,8 +23,6 @@ constexpr LONG kPutFlags = WBEM_FLAG_UPDATE_ONLY | WBEM_FLAG_CREATE_ONLY | WBEM_
                            WBEM_FLAG_USE_AMENDED_QUALIFIERS | WBEM_MASK_UPDATE_MODE;
 constexpr LONG kDeleteFlags = WBEM_FLAG_RETURN_IMMEDIATELY;
 constexpr LONG kMethodFlags = WBEM_FLAG_RETURN_IMMEDIATELY;
-
-std::wstring TextOf(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
 std::wstring ClassOfPath(const std::wstring& path) {
   auto parsed = ParseObjectPath(path);

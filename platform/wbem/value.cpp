@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cwchar>
 #include <limits>
 
 #include "base/text.h"
@@ -118,6 +119,13 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item) {
   if (const auto* flag = std::get_if<bool>(&item)) return *flag ? L"TRUE" : L"FALSE";
   if (const auto* textValue = std::get_if<std::wstring>(&item)) return *textValue;
   return L"";
+}
+
+bool ParseInteger(const std::wstring& textValue, long long& number) {
+  if (textValue.empty()) return false;
+  wchar_t* end = nullptr;
+  number = std::wcstoll(textValue.c_str(), &end, 10);
+  return end && *end == L'\0';
 }
 
 bool SameValue(const Value& a, const Value& b) {

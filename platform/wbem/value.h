@@ -57,4 +57,7 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item);
 
 bool SameValue(const Value& a, const Value& b);
 
+// A signed decimal number that fills the whole text.
+bool ParseInteger(const std::wstring& text, long long& number);
+
 }  // namespace winplat::wbem

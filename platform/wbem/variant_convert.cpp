@@ -141,7 +141,7 @@ HRESULT ScalarFromVariant(const VARIANT& v, CIMTYPE type, std::wstring_view obje
   }
   if (IsTextType(type)) {
     if (v.vt != VT_BSTR) return WBEM_E_TYPE_MISMATCH;
-    out = std::wstring(v.bstrVal ? v.bstrVal : L"", v.bstrVal ? SysStringLen(v.bstrVal) : 0);
+    out = TextOf(v.bstrVal);
     return S_OK;
   }
   if (type == CIM_OBJECT) {

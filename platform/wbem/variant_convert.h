@@ -28,6 +28,9 @@ std::optional<CIMTYPE> CimTypeOfVariant(const VARIANT& v);
 // A context value or a new property's value as its own VARIANT type gives it.
 std::optional<Value> ValueOfVariant(const VARIANT& v);
 
+// A BSTR's text; a null BSTR is the empty text.
+inline std::wstring TextOf(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+
 // A new SAFEARRAY of BSTRs from index 0, as the GetNames methods give names; null when
 // memory runs out.
 SAFEARRAY* NamesArray(const std::vector<std::wstring>& names);

@@ -10,10 +10,8 @@
 namespace winplat::wbem {
 namespace {
 
-bool IsSystemName(std::wstring_view name) { return name.size() > 2 && name.substr(0, 2) == L"__"; }
-
 std::optional<CIMTYPE> PropertyType(const ClassDef& cls, std::wstring_view name) {
-  if (IsSystemName(name)) {
+  if (IsSystemPropertyName(name)) {
     for (std::wstring_view system : SystemPropertyNames()) {
       if (!text::EqualsNoCase(system, name)) continue;
       if (system == L"__GENUS" || system == L"__PROPERTY_COUNT") return CIM_SINT32;
@@ -25,13 +23,6 @@ std::optional<CIMTYPE> PropertyType(const ClassDef& cls, std::wstring_view name)
   auto index = cls.FindProperty(name);
   if (!index) return std::nullopt;
   return cls.properties[*index].type;
-}
-
-bool ParseInteger(const std::wstring& textValue, long long& number) {
-  if (textValue.empty()) return false;
-  wchar_t* end = nullptr;
-  number = std::wcstoll(textValue.c_str(), &end, 10);
-  return end && *end == L'\0';
 }
 
 bool Comparable(CIMTYPE type, const Value& literal) {
