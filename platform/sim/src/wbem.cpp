@@ -139,6 +139,8 @@ Result SetProperty(const std::wstring& nspace, const std::wstring& path, const s
   if (!instance) return {false, winplat::text::WideToUtf8(path) + ": no such instance"};
   auto index = instance->cls->FindProperty(property);
   if (!index) return {false, winplat::text::WideToUtf8(property) + ": no such property"};
+  if (instance->cls->properties[*index].IsKey())
+    return {false, winplat::text::WideToUtf8(property) + ": a key names the instance and does not change"};
   wb::ObjectPtr changed = wb::CopyObject(*instance);
   wb::MofResult parsed = wb::ParseMofValue(*ns, instance->cls->properties[*index], mofValue, changed->values[*index]);
   if (!parsed.ok) return ToSim(parsed);

@@ -142,6 +142,7 @@ TEST(MofWriter, SetPropertyRefusesWhatTheTypeCannotHold) {
   EXPECT_FALSE(result);
   EXPECT_EQ(result.error, "<value>:1: a text was expected");
   EXPECT_FALSE(sim::wbem::SetProperty(kNamespace, L"Test_Team.Name=\"T1\"", L"Nothing", L"5"));
+  EXPECT_FALSE(sim::wbem::SetProperty(kNamespace, L"Test_Team.Name=\"T1\"", L"Name", L"\"T2\""));
   EXPECT_FALSE(sim::wbem::SetProperty(kNamespace, L"Test_Team.Name=\"T9\"", L"Caption", L"\"x\""));
 }
 

@@ -56,7 +56,8 @@ struct Object {
 std::vector<std::wstring> InstancePaths(const std::wstring& nspace, const std::wstring& className);
 std::optional<Object> GetInstance(const std::wstring& nspace, const std::wstring& path);
 std::optional<Value> GetProperty(const std::wstring& nspace, const std::wstring& path, const std::wstring& property);
-// A value in MOF syntax: 5, "text", {1, 2}, NULL, instance of Class { Key = 1; }.
+// A value in MOF syntax: 5, "text", {1, 2}, NULL, instance of Class { Key = 1; }. Keys
+// name the instance and are refused.
 Result SetProperty(const std::wstring& nspace, const std::wstring& path, const std::wstring& property,
                    std::wstring_view mofValue);
 bool DeleteInstance(const std::wstring& nspace, const std::wstring& path);
