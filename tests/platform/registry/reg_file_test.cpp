@@ -1,6 +1,7 @@
 // .reg files: what the registry editor's formats hold survives an import, an
 // export and another import, and a bad line imports nothing.
 #include <gtest/gtest.h>
+#include <sim/files.h>
 #include <sim/registry.h>
 #include <unistd.h>
 #include <windows.h>
@@ -97,8 +98,7 @@ class RegFiles : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = fs::temp_directory_path() /
-            ("qor-registry-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    m_dir = sim::files::Root() / (std::string("reg-") + info->test_suite_name() + "-" + info->name());
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

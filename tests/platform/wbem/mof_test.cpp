@@ -5,6 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <sim/files.h>
+
 #include "wbem_support.h"
 
 namespace {
@@ -90,7 +92,7 @@ TEST(MofLoader, ErrorsNameTheSourceAndLineAndChangeNothing) {
 }
 
 TEST(MofLoader, FilesInUtf8AndUtf16AndAMissingFile) {
-  auto dir = std::filesystem::temp_directory_path() / ("wbem_mof_" + std::to_string(::getpid()));
+  auto dir = sim::files::Root() / "mof";
   std::filesystem::create_directories(dir);
   {
     std::ofstream utf8(dir / "a.mof", std::ios::binary);
@@ -107,7 +109,6 @@ TEST(MofLoader, FilesInUtf8AndUtf16AndAMissingFile) {
   auto missing = sim::wbem::LoadMof(dir / "none.mof");
   EXPECT_FALSE(missing);
   EXPECT_NE(missing.error.find("none.mof"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MofWriter, SavedStateLoadsBackTheSame) {
@@ -116,14 +117,15 @@ TEST(MofWriter, SavedStateLoadsBackTheSame) {
   ASSERT_TRUE(sim::wbem::SetProperty(kNamespace, L"Test_SettingEnum.Caption=\"Speed\",ParentId=\"{B}\"", L"Writable",
                                      L"NULL"));
   const std::wstring saved = sim::wbem::MofText();
-  auto dir = std::filesystem::temp_directory_path() / ("wbem_save_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  ASSERT_TRUE(sim::wbem::SaveMof(dir / "state.mof"));
+  const wchar_t kState[] = L"C:\\state.mof";
+  ASSERT_TRUE(sim::wbem::SaveMof(sim::files::HostPath(kState)));
+  // A reset empties the sandbox too: carry the saved file across it.
+  const std::string bytes = sim::files::ReadBytes(kState);
   sim::Reset();
-  auto loaded = sim::wbem::LoadMof(dir / "state.mof");
+  sim::files::WriteBytes(kState, bytes);
+  auto loaded = sim::wbem::LoadMof(sim::files::HostPath(kState));
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(sim::wbem::MofText(), saved);
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(sim::wbem::GetProperty(kNamespace, L"Test_Team.Name=\"T1\"", L"Caption")->Text(), L"Changed \"here\"");
   EXPECT_TRUE(
       sim::wbem::GetProperty(kNamespace, L"Test_SettingEnum.Caption=\"Speed\",ParentId=\"{B}\"", L"Writable")->null)
