@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sim/files.h>
 #include <sim/registry.h>
-#include <unistd.h>
 #include <windows.h>
 
 #include <filesystem>
