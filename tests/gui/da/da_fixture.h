@@ -4,6 +4,7 @@
 #include <atlbase.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sim/sim.h>
 #include <sim/wbem.h>
 #include <wbemidl.h>
 #include <windows.h>
@@ -36,6 +37,15 @@ class DataAccessTest : public qortest::LogTest {
   void SetUp() override {
     LogTest::SetUp();
     ASSERT_EQ(Configure(gTAVODebug, L"TAVO", 3), 0);
+    ASSERT_EQ(m_cCom.hResult, S_OK);
+  }
+
+  // A fresh world within one test; the reset also ends COM on the thread.
+  void RestartWorld() {
+    sim::Reset();
+    RestartModuleLog();
+    ASSERT_EQ(Configure(gTAVODebug, L"TAVO", 3), 0);
+    m_cCom.hResult = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ASSERT_EQ(m_cCom.hResult, S_OK);
   }
 
