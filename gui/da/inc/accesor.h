@@ -116,9 +116,37 @@ class CAccesor {
   HRESULT RevokeWbemService();
   HRESULT Marshal(IUnknown* pInterface, REFIID riid, DWORD& dwCookie, const wchar_t* pszMember);
   HRESULT Revoke(DWORD& dwCookie, const wchar_t* pszMember, const wchar_t* pszCookie);
+  // False, after the member's line, for a missing cookie or table.
+  bool IsRegistered(DWORD dwCookie, const wchar_t* pszMember, const wchar_t* pszCookie);
+  // The interface for the calling thread's apartment with one reference, or null.
+  void* FetchFromGlobal(DWORD dwCookie, REFIID riid, const wchar_t* pszMember, const wchar_t* pszCookie);
 
   // Apply transaction (accesor_transaction.cpp).
   HRESULT CallCoreServiceMethod(const CQorCoreServiceMethod& cMethod, CAccesorCall& cCall, VARIANT* pvOut);
+
+  // Reading settings.
+
+  // Writing a setting.
+
+  // Validation.
+
+  // Teams.
+
+  // VLANs.
+
+  // Adapter enumeration and identity.
+
+  // Capabilities and status.
+
+  // State and storage.
+
+  // Identify.
+
+  // Partitions and warnings.
+
+  // Hardware information.
+
+  // Profiles and team membership.
 
   DWORD m_dwService;
   DWORD m_dwNetService;

@@ -14,7 +14,9 @@
 
 // Reads one named property of an instance, a class or a method's out-parameters. Every
 // getter tells an empty or null value (*pbIsNull true, the value left as it was) apart
-// from a failure (the result); the result is otherwise that of the property read.
+// from a failure (the result); the result is otherwise that of the property read. A
+// value of a kind the getter does not read (a real, an array, an object, a text for the
+// Boolean getter) leaves the value as it was and gives WBEM_E_TYPE_MISMATCH.
 class CQorWMI {
  public:
   CQorWMI() = delete;

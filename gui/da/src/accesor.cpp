@@ -238,11 +238,14 @@ HRESULT CAccesor::UninitAccesor() {
   return S_OK;
 }
 
+bool CAccesor::IsRegistered(DWORD dwCookie, const wchar_t* pszMember, const wchar_t* pszCookie) {
+  if (dwCookie != 0 && m_pGIT) return true;
+  gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> ((0 == %s) || (m_pGIT == NULL))", pszMember, pszCookie);
+  return false;
+}
+
 HRESULT CAccesor::Revoke(DWORD& dwCookie, const wchar_t* pszMember, const wchar_t* pszCookie) {
-  if (dwCookie == 0 || !m_pGIT) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> ((0 == %s) || (m_pGIT == NULL))", pszMember, pszCookie);
-    return E_FAIL;
-  }
+  if (!IsRegistered(dwCookie, pszMember, pszCookie)) return E_FAIL;
   HRESULT hRes = m_pGIT->RevokeInterfaceFromGlobal(dwCookie);
   dwCookie = 0;
   return hRes;
@@ -254,17 +257,22 @@ HRESULT CAccesor::RevokeWbemContext() { return Revoke(m_dwContext, L"RevokeWbemC
 
 HRESULT CAccesor::RevokeWbemService() { return Revoke(m_dwService, L"RevokeWbemService", L"m_dwService"); }
 
-IWbemServices* CAccesor::GetWbemService() {
-  if (m_dwService == 0 || !m_pGIT) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetWbemService -> ((0 == m_dwService) || (m_pGIT == NULL))");
-    return nullptr;
-  }
-  ATL::CComPtr<IWbemServices> pService;
-  HRESULT hRes = m_pGIT->GetInterfaceFromGlobal(m_dwService, IID_IWbemServices, reinterpret_cast<void**>(&pService));
+void* CAccesor::FetchFromGlobal(DWORD dwCookie, REFIID riid, const wchar_t* pszMember, const wchar_t* pszCookie) {
+  if (!IsRegistered(dwCookie, pszMember, pszCookie)) return nullptr;
+  void* pInterface = nullptr;
+  HRESULT hRes = m_pGIT->GetInterfaceFromGlobal(dwCookie, riid, &pInterface);
   if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetWbemService -> GetInterfaceFromGlobal failed (0x%08X)", hRes);
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> GetInterfaceFromGlobal failed (0x%08X)", pszMember, hRes);
     return nullptr;
   }
+  return pInterface;
+}
+
+IWbemServices* CAccesor::GetWbemService() {
+  ATL::CComPtr<IWbemServices> pService;
+  pService.Attach(
+      static_cast<IWbemServices*>(FetchFromGlobal(m_dwService, IID_IWbemServices, L"GetWbemService", L"m_dwService")));
+  if (!pService) return nullptr;
   if (FAILED(SetProxyBlanket(pService))) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"Could not set proxy blanket.");
     return nullptr;
@@ -273,16 +281,6 @@ IWbemServices* CAccesor::GetWbemService() {
 }
 
 IWbemClassObject* CAccesor::GetNetService() {
-  if (m_dwNetService == 0 || !m_pGIT) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetNetService -> ((0 == m_dwNetService) || (m_pGIT == NULL))");
-    return nullptr;
-  }
-  ATL::CComPtr<IWbemClassObject> pNetService;
-  HRESULT hRes =
-      m_pGIT->GetInterfaceFromGlobal(m_dwNetService, IID_IWbemClassObject, reinterpret_cast<void**>(&pNetService));
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetNetService -> GetInterfaceFromGlobal failed (0x%08X)", hRes);
-    return nullptr;
-  }
-  return pNetService.Detach();
+  return static_cast<IWbemClassObject*>(
+      FetchFromGlobal(m_dwNetService, IID_IWbemClassObject, L"GetNetService", L"m_dwNetService"));
 }

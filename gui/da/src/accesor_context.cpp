@@ -4,8 +4,6 @@
 
 namespace {
 
-const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_context.cpp";
-
 // The provider reads the names exactly as written, without leading underscores.
 void SetFlag(IWbemContext* pContext, const wchar_t* pszName, bool bValue) {
   ATL::CComVariant vValue(bValue);
@@ -20,16 +18,10 @@ void SetNumber(IWbemContext* pContext, const wchar_t* pszName, DWORD dwValue) {
 }  // namespace
 
 IWbemContext* CAccesor::GetContext() {
-  if (m_dwContext == 0 || !m_pGIT) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetContext -> ((0 == m_dwContext) || (m_pGIT == NULL))");
-    return nullptr;
-  }
   ATL::CComPtr<IWbemContext> pContext;
-  HRESULT hRes = m_pGIT->GetInterfaceFromGlobal(m_dwContext, IID_IWbemContext, reinterpret_cast<void**>(&pContext));
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetContext -> GetInterfaceFromGlobal failed (0x%08X)", hRes);
-    return nullptr;
-  }
+  pContext.Attach(
+      static_cast<IWbemContext*>(FetchFromGlobal(m_dwContext, IID_IWbemContext, L"GetContext", L"m_dwContext")));
+  if (!pContext) return nullptr;
   SetNumber(pContext, L"ClientSetId", m_dwClientSetId);
   return pContext.Detach();
 }
