@@ -15,12 +15,21 @@ namespace {
 
 const wchar_t kSourceFile[] = L"common\\src\\qordebug.cpp";
 const wchar_t kProductKey[] = L"SOFTWARE\\BRAMOX\\NETWORK_SERVICES\\QOR2";
-const wchar_t kLinePrefix[] = L"%s\tPID:%x\tTID:%x\t%02.2d:%02.2d:%02.2d.%03.3d\t(%I64X)\tTIER %d\t\t";
+#define QOR_LINE_PREFIX L"%s\tPID:%x\tTID:%x\t%02.2d:%02.2d:%02.2d.%03.3d\t(%I64X)\tTIER %d\t\t"
+const wchar_t kLinePrefix[] = QOR_LINE_PREFIX;
+// Prefix, message and line end in one format, for a module name short enough that the
+// prefix always fits in a formatted text: the line is then formatted only once.
+const wchar_t kWholeLine[] = QOR_LINE_PREFIX L"%s\n";
+#undef QOR_LINE_PREFIX
 const wchar_t kExceptionLine[] = L"CQorDebug::Error - EXCEPTION DURING DEBUG PRINT.";
 
 constexpr size_t kMaxFileNameLength = 245;
 constexpr DWORD kTempCapacity = 260;
 constexpr size_t kMessageCapacity = 1024;
+// The longest prefix without its module name: two 32-bit numbers in 8 hexadecimal
+// digits, four 16-bit numbers in 5 digits, a 64-bit one in 16, a 32-bit one in 11,
+// and 25 characters of the format itself.
+constexpr size_t kLongestPrefixBesideName = 2 * 8 + 4 * 5 + 16 + 11 + 25;
 // InstalledDir is read with at most 1024 bytes of UTF-16 data: 512 characters.
 constexpr size_t kInstalledDirCapacity = 512;
 
@@ -243,10 +252,18 @@ void CQorDebug::WriteLine(DWORD dwLevel, const wchar_t* pszMessage) {
   GetLocalTime(&stNow);
   LARGE_INTEGER liCounter;
   QueryPerformanceCounter(&liCounter);
+  DWORD dwProcess = GetCurrentProcessId();
+  DWORD dwThread = GetCurrentThreadId();
+  DWORD dwTier = m_dwTier.load();
+  if (dwLevel != 4 && wcslen(m_pszModuleName) + kLongestPrefixBesideName < kMessageCapacity) {
+    fwprintf_s(m_pFile, kWholeLine, m_pszModuleName, dwProcess, dwThread, stNow.wHour, stNow.wMinute, stNow.wSecond,
+               stNow.wMilliseconds, liCounter.QuadPart, dwTier, pszMessage);
+    fflush(m_pFile);
+    return;
+  }
   wchar_t szPrefix[kMessageCapacity];
-  if (FormatLinePart(szPrefix, kLinePrefix, m_pszModuleName, GetCurrentProcessId(), GetCurrentThreadId(),
-                     stNow.wHour, stNow.wMinute, stNow.wSecond, stNow.wMilliseconds, liCounter.QuadPart,
-                     m_dwTier.load()) < 0)
+  if (FormatLinePart(szPrefix, kLinePrefix, m_pszModuleName, dwProcess, dwThread, stNow.wHour, stNow.wMinute,
+                     stNow.wSecond, stNow.wMilliseconds, liCounter.QuadPart, dwTier) < 0)
     return;
   fwprintf_s(m_pFile, L"%s%s\n", szPrefix, pszMessage);
   fflush(m_pFile);

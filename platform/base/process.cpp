@@ -9,8 +9,11 @@ namespace winplat {
 namespace {
 
 std::atomic<DWORD> nextThreadId{0x1000};
-thread_local DWORD currentThreadId = 0;
-thread_local DWORD lastError = 0;
+// Read on every log line and most calls: the initial-exec model spares the lookup a
+// shared library's thread-local data otherwise takes. The library is always loaded
+// with the program, never later, so its static block is there.
+[[gnu::tls_model("initial-exec")]] thread_local DWORD currentThreadId = 0;
+[[gnu::tls_model("initial-exec")]] thread_local DWORD lastError = 0;
 
 // A process keeps its id for life; only a forked child (a death test) is a new one.
 std::atomic<DWORD> processId{0};

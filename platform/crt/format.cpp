@@ -1,14 +1,20 @@
 #include "crt/format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
+#include <type_traits>
 
 #include "crt/invalid_parameter.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace winplat::crt {
 namespace {
@@ -29,44 +35,133 @@ struct Spec {
   char type = 0;
 };
 
-// How many characters from the start of `text` the "C" locale stores in one byte
-// each; looked at eight at a time, as a log line has hardly ever one that does not fit.
-size_t FitsOneByte(const wchar_t* text, size_t count) {
-  size_t fits = 0;
-  for (; count - fits >= 8; fits += 8) {
-    uint32_t any = 0;
-    for (size_t i = 0; i < 8; ++i) any |= static_cast<uint32_t>(text[fits + i]);
-    if (any > 0xFF) break;
+// The characters that end a conversion right after its "%": every letter but the
+// size prefixes, and "%" itself. Most conversions are one of these alone.
+constexpr std::array<bool, 128> kBareTypes = [] {
+  std::array<bool, 128> bare{};
+  for (char c = 'a'; c <= 'z'; ++c) bare[static_cast<unsigned char>(c)] = true;
+  for (char c = 'A'; c <= 'Z'; ++c) bare[static_cast<unsigned char>(c)] = true;
+  for (char c : {'h', 'l', 'w', 'L', 'I', 'j', 'z', 't'}) bare[static_cast<unsigned char>(c)] = false;
+  bare['%'] = true;
+  return bare;
+}();
+
+// "00" to "99", for two decimal digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  while (fits < count && static_cast<uint32_t>(text[fits]) <= 0xFF) ++fits;
-  return fits;
+  return pairs;
+}();
+
+// Stores the characters of `text` one byte each, as the "C" locale converts them,
+// up to the first one it cannot; returns how many it stored. Every log line passes
+// here, so eight characters at a time where the processor allows it.
+size_t NarrowInto(const wchar_t* text, size_t count, char* bytes) {
+  size_t done = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(wchar_t) == 4);
+  const __m128i kBeyondByte = _mm_set1_epi32(~0xFF);
+  for (; count - done >= 8; done += 8) {
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + done));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + done + 4));
+    __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), kBeyondByte);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+    // Every value is 0 to 255 now, so neither saturating pack changes one.
+    __m128i words = _mm_packs_epi32(low, high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + done), _mm_packus_epi16(words, words));
+  }
+#endif
+  for (; done < count && static_cast<uint32_t>(text[done]) <= 0xFF; ++done) bytes[done] = static_cast<char>(text[done]);
+  return done;
 }
 
-template <typename Char>
+// How many characters from the start of `text` the "C" locale stores in one byte each.
+size_t FitsOneByte(const wchar_t* text, size_t count) {
+  return static_cast<size_t>(
+      std::find_if(text, text + count, [](wchar_t c) { return static_cast<uint32_t>(c) > 0xFF; }) - text);
+}
+
+// Renders a format of `Char` into text of `Out`. Wide formats rendered into bytes
+// are what a stream without a Unicode encoding stores: the text ends before the
+// first character the "C" locale cannot convert, and the rest of the format is
+// still checked. Narrow formats refuse such a character at once.
+template <typename Char, typename Out>
 class Renderer {
  public:
-  Renderer(TextBuffer<Char>& out, va_list args) : out_(out) { va_copy(args_, args); }
+  Renderer(TextBuffer<Out>& out, va_list args) : out_(out) { va_copy(args_, args); }
   ~Renderer() { va_end(args_); }
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   FormatError Run(const Char* format) {
-    for (const Char* p = format; *p;) {
-      const Char* literal = p;
-      while (*p && *p != '%') ++p;
-      if (p != literal) out_.append(literal, static_cast<size_t>(p - literal));
-      if (!*p) break;
+    FormatError error = Walk(format);
+    if (cutAt_ != kNoCut) out_.Shrink(out_.size() - cutAt_);
+    return error;
+  }
+
+  bool cut() const { return cutAt_ != kNoCut; }
+
+ private:
+  static constexpr bool kWide = sizeof(Char) == sizeof(wchar_t);
+  static constexpr size_t kNoCut = SIZE_MAX;
+
+  FormatError Walk(const Char* p) {
+    for (;;) {
+      p = Literal(p);
+      if (!*p) return FormatError::None;
       ++p;
       Spec spec;
       if (!Parse(p, spec)) return FormatError::BadFormat;
       FormatError error = Convert(spec);
       if (error != FormatError::None) return error;
     }
-    return FormatError::None;
   }
 
- private:
-  static constexpr bool kWide = sizeof(Char) == sizeof(wchar_t);
+  // Copies the format's text up to its next conversion or its end, and returns
+  // where it stopped: looked at and stored in one pass, into room taken ahead.
+  const Char* Literal(const Char* p) {
+    constexpr size_t kRoom = 64;
+    for (;;) {
+      Out* at = out_.Extend(kRoom);
+      Out* end = at + kRoom;
+      for (; at != end; ++at, ++p) {
+        Char c = *p;
+        if (c == '%' || c == 0) {
+          out_.Shrink(static_cast<size_t>(end - at));
+          return p;
+        }
+        if constexpr (sizeof(Char) > sizeof(Out)) {
+          if (static_cast<uint32_t>(c) > 0xFF) MarkCut(at);
+        }
+        *at = static_cast<Out>(c);
+      }
+    }
+  }
+
+  // Copies `count` characters to `at`, converted to the output's width.
+  template <typename From>
+  void Store(const From* text, size_t count, Out* at) {
+    if constexpr (sizeof(From) == sizeof(Out)) {
+      // Most runs between conversions are a few characters: not worth a call.
+      if (count <= 8) {
+        for (size_t i = 0; i < count; ++i) at[i] = static_cast<Out>(text[i]);
+      } else {
+        std::copy_n(text, count, at);
+      }
+    } else if constexpr (sizeof(From) < sizeof(Out)) {
+      std::transform(text, text + count, at, [](From c) { return static_cast<Out>(static_cast<unsigned char>(c)); });
+    } else {
+      size_t stored = NarrowInto(text, count, at);
+      if (stored < count) MarkCut(at + stored);
+    }
+  }
+
+  void MarkCut(const Out* at) {
+    if (cutAt_ == kNoCut) cutAt_ = static_cast<size_t>(at - out_.data());
+  }
 
   static bool Digit(Char c) { return c >= '0' && c <= '9'; }
 
@@ -87,12 +182,16 @@ class Renderer {
   }
 
   bool Parse(const Char*& p, Spec& spec) {
+    if (static_cast<std::make_unsigned_t<Char>>(*p) < kBareTypes.size() && kBareTypes[static_cast<size_t>(*p)]) {
+      spec.type = static_cast<char>(*p++);
+      return true;
+    }
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
+      if (*p == '0') spec.zero = true;
+      else if (*p == '-') spec.left = true;
       else if (*p == '+') spec.plus = true;
       else if (*p == ' ') spec.space = true;
       else if (*p == '#') spec.alternate = true;
-      else if (*p == '0') spec.zero = true;
       else break;
     }
     if (!Number(p, spec.width)) return false;
@@ -155,6 +254,17 @@ class Renderer {
   }
 
   FormatError Convert(const Spec& spec) {
+    // The usual conversions as plain tests: a log line mixes them, and a jump
+    // through the table below is mispredicted at most of them.
+    if (spec.type == 'd') {
+      Signed(spec);
+      return FormatError::None;
+    }
+    if (spec.type == 's') return String(spec);
+    if (spec.type == 'x' || spec.type == 'X') {
+      Integer(spec, UnsignedArgument(spec.size), false);
+      return FormatError::None;
+    }
     switch (spec.type) {
       case '%':
         out_.push_back('%');
@@ -246,31 +356,47 @@ class Renderer {
     }
   }
 
-  // Writes the digits of `value` backwards from `end`; nothing for 0.
-  template <unsigned kBase>
-  static Char* Digits(unsigned long long value, const char* digitSet, Char* end) {
-    for (; value != 0; value /= kBase) *--end = Char(digitSet[value % kBase]);
-    return end;
+  // How many digits `value` has in `base`; none for 0.
+  static size_t DigitCount(unsigned long long value, unsigned base) {
+    if (base == 16) return (static_cast<size_t>(std::bit_width(value)) + 3) / 4;
+    if (base == 8) return (static_cast<size_t>(std::bit_width(value)) + 2) / 3;
+    size_t count = 0;
+    for (; value >= 100; value /= 100) count += 2;
+    return count + (value >= 10 ? 2 : value != 0 ? 1 : 0);
+  }
+
+  // Writes the digits of `value` backwards from `end`; nothing for 0. Constant
+  // divisors, and decimal digits in pairs: every log line has a dozen numbers.
+  static void WriteDecimal(unsigned long long value, Out* end) {
+    for (; value >= 100; value /= 100) {
+      const char* pair = &kDigitPairs[2 * (value % 100)];
+      *--end = static_cast<Out>(pair[1]);
+      *--end = static_cast<Out>(pair[0]);
+    }
+    if (value >= 10) {
+      *--end = static_cast<Out>(kDigitPairs[2 * value + 1]);
+      *--end = static_cast<Out>(kDigitPairs[2 * value]);
+    } else if (value != 0) {
+      *--end = static_cast<Out>('0' + value);
+    }
+  }
+
+  template <unsigned kShift>
+  static void WritePowerOfTwo(unsigned long long value, const char* digitSet, Out* end) {
+    for (; value != 0; value >>= kShift) *--end = static_cast<Out>(digitSet[value & ((1u << kShift) - 1)]);
   }
 
   void Integer(const Spec& spec, unsigned long long magnitude, bool negative) {
     unsigned base = spec.type == 'o' ? 8 : (spec.type == 'x' || spec.type == 'X') ? 16 : 10;
     const char* digitSet = spec.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    Char digits[24];  // 22 octal digits for 64 bits
-    Char* end = digits + std::size(digits);
-    Char* first = end;
-    // A constant divisor keeps the common bases free of a division instruction.
-    if (base == 10) first = Digits<10>(magnitude, digitSet, first);
-    else if (base == 16) first = Digits<16>(magnitude, digitSet, first);
-    else first = Digits<8>(magnitude, digitSet, first);
-    size_t count = static_cast<size_t>(end - first);
+    size_t count = DigitCount(magnitude, base);
     // The default precision is 1; an explicit 0 prints nothing for the value 0.
     size_t minimum = spec.precision < 0 ? 1 : static_cast<size_t>(spec.precision);
     size_t zeros = count < minimum ? minimum - count : 0;
     // Digits of a value other than 0 never start with 0, so # adds one unless padded.
     if (spec.alternate && spec.type == 'o' && zeros == 0) zeros = 1;
 
-    Char prefix[3];
+    Out prefix[3];
     size_t prefixLength = 0;
     bool isSigned = spec.type == 'd' || spec.type == 'i';
     if (negative) prefix[prefixLength++] = '-';
@@ -278,17 +404,19 @@ class Renderer {
     else if (isSigned && spec.space) prefix[prefixLength++] = ' ';
     if (spec.alternate && magnitude != 0 && (spec.type == 'x' || spec.type == 'X')) {
       prefix[prefixLength++] = '0';
-      prefix[prefixLength++] = Char(spec.type);
+      prefix[prefixLength++] = static_cast<Out>(spec.type);
     }
     // The 0 flag pads between sign and digits, and gives way to - and to a precision.
     if (spec.zero && !spec.left && spec.precision < 0) {
       size_t used = prefixLength + zeros + count;
       if (used < static_cast<size_t>(spec.width)) zeros += spec.width - used;
     }
-    Field(spec, prefixLength + zeros + count, [&](Char* at) {
-      at = std::copy_n(prefix, prefixLength, at);
-      at = std::fill_n(at, zeros, Char('0'));
-      std::copy(first, end, at);
+    Field(spec, prefixLength + zeros + count, [&](Out* at) {
+      for (size_t i = 0; i < prefixLength; ++i) *at++ = prefix[i];
+      at = std::fill_n(at, zeros, Out('0'));
+      if (base == 10) WriteDecimal(magnitude, at + count);
+      else if (base == 16) WritePowerOfTwo<4>(magnitude, digitSet, at + count);
+      else WritePowerOfTwo<3>(magnitude, digitSet, at + count);
     });
   }
 
@@ -296,35 +424,35 @@ class Renderer {
     bool wideArgument = WideArgument(spec);
     // Both arrive promoted to int; a narrow character is its low byte.
     int value = va_arg(args_, int);
-    Char c = 0;
-    if (wideArgument) {
-      if (!kWide && static_cast<unsigned>(value) > 0xFF) return FormatError::Unencodable;
-      c = static_cast<Char>(value);
-    } else {
-      c = static_cast<Char>(static_cast<unsigned char>(value));
+    if (!wideArgument) {
+      Out c = static_cast<Out>(static_cast<unsigned char>(value));
+      Field(spec, 1, [&](Out* at) { *at = c; });
+      return FormatError::None;
     }
-    Field(spec, 1, [&](Char* at) { *at = c; });
+    if constexpr (!kWide) {
+      if (static_cast<unsigned>(value) > 0xFF) return FormatError::Unencodable;
+    }
+    wchar_t c = static_cast<wchar_t>(value);
+    Field(spec, 1, [&](Out* at) { Store(&c, 1, at); });
     return FormatError::None;
   }
 
   FormatError String(const Spec& spec) {
-    if (WideArgument(spec)) {
-      const wchar_t* s = va_arg(args_, const wchar_t*);
-      if (!s) s = L"(null)";
-      size_t length = spec.precision < 0 ? wcslen(s) : wcsnlen(s, static_cast<size_t>(spec.precision));
-      // In the "C" locale a wide character narrows only when it fits one byte.
-      size_t fits = kWide ? length : FitsOneByte(s, length);
-      Field(spec, fits, [&](Char* at) { std::transform(s, s + fits, at, [](wchar_t c) { return Char(c); }); });
-      if (fits < length) return FormatError::Unencodable;
-    } else {
+    if (!WideArgument(spec)) {
       const char* s = va_arg(args_, const char*);
       if (!s) s = "(null)";
       size_t length = spec.precision < 0 ? strlen(s) : strnlen(s, static_cast<size_t>(spec.precision));
-      Field(spec, length, [&](Char* at) {
-        std::transform(s, s + length, at, [](char c) { return Char(static_cast<unsigned char>(c)); });
-      });
+      Field(spec, length, [&](Out* at) { Store(s, length, at); });
+      return FormatError::None;
     }
-    return FormatError::None;
+    const wchar_t* s = va_arg(args_, const wchar_t*);
+    if (!s) s = L"(null)";
+    size_t length = spec.precision < 0 ? wcslen(s) : wcsnlen(s, static_cast<size_t>(spec.precision));
+    // A narrow function stops at a character the "C" locale cannot convert, once
+    // the field holds what came before it.
+    size_t fits = kWide ? length : FitsOneByte(s, length);
+    Field(spec, fits, [&](Out* at) { Store(s, fits, at); });
+    return fits < length ? FormatError::Unencodable : FormatError::None;
   }
 
   // The digits of a floating-point value are the same in both runtimes; the host
@@ -342,7 +470,7 @@ class Renderer {
     std::string text = spec.size == Size::LongDouble
                            ? HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, long double))
                            : HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, double));
-    for (char c : text) out_.push_back(static_cast<Char>(static_cast<unsigned char>(c)));
+    Store(text.data(), text.size(), out_.Extend(text.size()));
   }
 
   template <typename T>
@@ -359,32 +487,31 @@ class Renderer {
   template <typename Fill>
   void Field(const Spec& spec, size_t length, Fill fill) {
     size_t pad = static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
-    Char* at = out_.Extend(pad + length);
-    if (spec.left) std::fill_n(at + length, pad, Char(' '));
-    else at = std::fill_n(at, pad, Char(' '));
+    Out* at = out_.Extend(pad + length);
+    if (spec.left) std::fill_n(at + length, pad, Out(' '));
+    else at = std::fill_n(at, pad, Out(' '));
     fill(at);
   }
 
-  TextBuffer<Char>& out_;
+  TextBuffer<Out>& out_;
   va_list args_;
+  size_t cutAt_ = kNoCut;
 };
 
 }  // namespace
 
 FormatError Render(const wchar_t* format, va_list args, TextBuffer<wchar_t>& out) {
-  return Renderer<wchar_t>(out, args).Run(format);
+  return Renderer<wchar_t, wchar_t>(out, args).Run(format);
 }
 
 FormatError Render(const char* format, va_list args, TextBuffer<char>& out) {
-  return Renderer<char>(out, args).Run(format);
+  return Renderer<char, char>(out, args).Run(format);
 }
 
 FormatError RenderBytes(const wchar_t* format, va_list args, TextBuffer<char>& out, bool& cut) {
-  TextBuffer<wchar_t> text;
-  FormatError error = Render(format, args, text);
-  size_t fits = FitsOneByte(text.data(), text.size());
-  std::transform(text.data(), text.data() + fits, out.Extend(fits), [](wchar_t c) { return static_cast<char>(c); });
-  cut = fits < text.size();
+  Renderer<wchar_t, char> renderer(out, args);
+  FormatError error = renderer.Run(format);
+  cut = renderer.cut();
   return error;
 }
 

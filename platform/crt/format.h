@@ -45,6 +45,8 @@ class TextBuffer {
     m_size += count;
     return end;
   }
+  // Gives back the last `count` characters.
+  void Shrink(size_t count) { m_size -= count; }
 
  private:
   static constexpr size_t kInline = 1024;

@@ -148,7 +148,7 @@ ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
   auto* stream = static_cast<StreamCookie*>(cookie);
   int fd = stream->opened.fd.get();
   if (!stream->text) return WriteAll(fd, buffer, size) ? static_cast<ssize_t>(size) : 0;
-  char local[2 * BUFSIZ];
+  char local[2048];
   std::unique_ptr<char[]> large;
   char* translated = local;
   if (2 * size > sizeof(local)) {

@@ -56,8 +56,10 @@ void BM_StdioFloor(benchmark::State& state) {
   std::fclose(pFile);
 }
 
-BENCHMARK(BM_StdioFloor)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TracedCall)->Repetitions(5)->ReportAggregatesOnly(true);
+// Many short repetitions, run in random order (see main), so that a change in the
+// machine's load falls on both measurements alike instead of on one of them.
+BENCHMARK(BM_StdioFloor)->Repetitions(20)->MinTime(0.25)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TracedCall)->Repetitions(20)->MinTime(0.25)->ReportAggregatesOnly(true);
 
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
@@ -73,8 +75,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Interleaved unless the command line says otherwise: a later flag wins.
+  std::vector<char*> vArgs(argv, argv + argc);
+  char szInterleave[] = "--benchmark_enable_random_interleaving=true";
+  vArgs.insert(vArgs.begin() + 1, szInterleave);
+  int nArgs = static_cast<int>(vArgs.size());
+  benchmark::Initialize(&nArgs, vArgs.data());
+  if (benchmark::ReportUnrecognizedArguments(nArgs, vArgs.data())) return 1;
   sim::Reset();
   sim::registry::SetString(kProductKey, L"InstalledDir", kFolder);
   std::filesystem::create_directories(sim::files::HostPath(kFolder));

@@ -128,6 +128,31 @@ TEST_F(QorDebugTest, BadArgumentsFailAndKeepTheLog) {
   EXPECT_TRUE(sim::files::Exists(ws245));
 }
 
+// The prefix is formatted within 1024 characters: a module name that leaves no room
+// for the rest of the prefix writes no line at all, one just short of that still does.
+TEST_F(QorDebugTest, ModuleNameTooLongForThePrefixWritesNoLine) {
+  InstallProduct();
+  struct Case {
+    size_t cchModule;
+    bool bWritten;
+  } cases[] = {{900, true}, {960, true}, {1000, false}};
+  for (const Case& c : cases) {
+    std::wstring wsModule(c.cchModule, L'M');
+    CQorDebug cLog;
+    ASSERT_EQ(cLog.Configure(wsModule.c_str(), c.cchModule, qortest::kLogName, 260, 3, 0, 0, nullptr), 0) << c.cchModule;
+    cLog.Print(L"%s", L"line");
+    cLog.Error(L"src", 1, L"error");
+    std::vector<std::string> vLines = Lines(InInstalledDir());
+    std::string sModule(c.cchModule, 'M');
+    if (c.bWritten) {
+      EXPECT_THAT(vLines, ElementsAre(Prefix(sModule, 0) + "line", Prefix(sModule, 0) + "src (1): error"))
+          << c.cchModule;
+    } else {
+      EXPECT_THAT(vLines, IsEmpty()) << c.cchModule;
+    }
+  }
+}
+
 TEST_F(QorDebugTest, ReconfiguringReplacesFileAndModuleName) {
   InstallProduct();
   CQorDebug cLog;

@@ -106,6 +106,35 @@ TEST_F(FormatTest, WideConversions) {
   EXPECT_EQ(TakeReports(), 0u);
 }
 
+TEST_F(FormatTest, DecimalDigitsAtEveryLength) {
+  const WideCase cases[] = {
+      {"0", Wide(L"%d", 0), L"0"},
+      {"one digit", Wide(L"%d", 9), L"9"},
+      {"two digits", Wide(L"%d|%d", 10, 99), L"10|99"},
+      {"three digits", Wide(L"%d|%d", 100, -999), L"100|-999"},
+      {"odd and even lengths", Wide(L"%d|%d|%d", 1000, 12345, 100000), L"1000|12345|100000"},
+      {"largest 32-bit", Wide(L"%u", 4294967295u), L"4294967295"},
+      {"beyond 32 bits", Wide(L"%I64u", 4294967296ULL), L"4294967296"},
+      {"twenty digits", Wide(L"%I64u", 10000000000000000000ULL), L"10000000000000000000"},
+      {"precision pads the pairs", Wide(L"%.5d|%05d", 42, -42), L"00042|-0042"},
+      {"octal with # and precision", Wide(L"%#o|%#.3o|%#.0o", 0, 8, 0), L"0|010|0"},
+      {"hexadecimal of 64 bits", Wide(L"%I64x", 0xFEDCBA9876543210ULL), L"fedcba9876543210"},
+  };
+  for (const WideCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+TEST_F(FormatTest, LongTextBetweenConversionsAndBeyondALine) {
+  std::wstring run(150, L'r');
+  std::wstring format = run + L"%d" + run;
+  EXPECT_EQ(Wide(L"%s", format.c_str()), format) << "a format as an argument is not a format";
+  wchar_t buffer[400];
+  ASSERT_EQ(_snwprintf(buffer, 400, format.c_str(), 7), 301);
+  EXPECT_EQ(std::wstring(buffer), run + L"7" + run);
+  std::wstring longer(5000, L'x');
+  EXPECT_EQ(_scwprintf(L"<%s>%s", longer.c_str(), longer.c_str()), 10002) << "a text longer than a log line";
+  EXPECT_EQ(TakeReports(), 0u);
+}
+
 TEST_F(FormatTest, LogPrefixProducesTheExactText) {
   const wchar_t* prefix = L"%s\tPID:%x\tTID:%x\t%02.2d:%02.2d:%02.2d.%03.3d\t(%I64X)\tTIER %d\t\t";
   SYSTEMTIME t{};
@@ -278,6 +307,56 @@ TEST_F(FormatTest, NarrowBoundedCalls) {
   EXPECT_EQ(sprintf_s(buffer, sizeof(buffer), "%d", 12345678), -1);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(TakeReports(), 1u);
+}
+
+// The stored bytes end before the first character beyond Latin-1, wherever it
+// stands: in the format's own text, in an argument, in a padded field.
+TEST_F(FormatTest, StreamStopsAtTheFirstCharacterItCannotStore) {
+  struct Case {
+    const char* name;
+    std::wstring format;
+    std::wstring argument;
+    std::string stored;
+  };
+  std::wstring sixteen = L"0123456789abcdef";
+  const Case cases[] = {
+      {"in the format, first", L"\u4E2D%s", L"arg", ""},
+      {"in the format, after a run of text", sixteen + L"\u4E2D%s", L"arg", "0123456789abcdef"},
+      {"in the argument, within the first eight", L"[%s]", L"abc\u4E2Ddef", "[abc"},
+      {"in the argument, after eight", L"[%s]", L"abcdefghij\u4E2D", "[abcdefghij"},
+      {"in the argument, after sixteen", L"[%s]", sixteen + L"\u4E2D" + sixteen, "[0123456789abcdef"},
+      {"in a padded field", L"[%8s]", L"ab\u4E2D", "[     ab"},
+      {"a wide character", L"%d%c%d", L"", "1"},
+      {"Latin-1 is stored", L"%s\u00FF", L"\u00E9", "\xE9\xFF"},
+  };
+  for (const Case& c : cases) {
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    errno = 0;
+    int result = c.argument.empty() ? fwprintf_s(stream, c.format.c_str(), 1, L'\u4E2D', 2)
+                                    : fwprintf_s(stream, c.format.c_str(), c.argument.c_str());
+    bool whole = c.name == std::string("Latin-1 is stored");
+    EXPECT_EQ(result, whole ? 2 : -1) << c.name;
+    EXPECT_EQ(errno, whole ? 0 : EILSEQ) << c.name;
+    rewind(stream);
+    char bytes[64] = {};
+    size_t n = fread(bytes, 1, sizeof(bytes), stream);
+    fclose(stream);
+    EXPECT_EQ(std::string(bytes, n), c.stored) << c.name;
+  }
+  EXPECT_EQ(TakeReports(), 0u);
+}
+
+TEST_F(FormatTest, StreamWritesNothingForARefusedFormat) {
+  FILE* stream = tmpfile();
+  ASSERT_NE(stream, nullptr);
+  errno = 0;
+  EXPECT_EQ(fwprintf_s(stream, L"abc\u4E2Ddef%k"), -1) << "refused after a character it cannot store";
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(fwprintf_s(stream, L"%s%n", L"text"), -1);
+  EXPECT_EQ(ftell(stream), 0L);
+  fclose(stream);
+  EXPECT_EQ(TakeReports(), 2u);
 }
 
 TEST_F(FormatTest, StreamGetsOneBytePerCharacter) {

@@ -80,6 +80,34 @@ TEST(WfsOpen, TextStreamsStoreLineEndsAsCarriageReturnLineFeed) {
   EXPECT_STREQ(line, "one\r\n");
 }
 
+// Each flush stores what the stream held, every line feed as a carriage return and a
+// line feed, whatever the amount and wherever the line feeds stand.
+TEST(WfsOpen, TextStreamsTranslateEveryFlushWhole) {
+  std::string large, largeStored;
+  for (int i = 0; i < 600; ++i) {
+    large += "line " + std::to_string(i) + "\n";
+    largeStored += "line " + std::to_string(i) + "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string written;
+    std::string stored;
+  } cases[] = {
+      {"no line feed", "text", "text"},
+      {"only a line feed", "\n", "\r\n"},
+      {"line feeds together, first and last", "\n\na\n", "\r\n\r\na\r\n"},
+      {"a carriage return of its own is kept", "a\rb\n", "a\rb\r\n"},
+      {"more than a stream buffer", large, largeStored},
+  };
+  for (const Case& c : cases) {
+    Stream text(_wfsopen(L"C:\\flush.txt", L"w", _SH_DENYWR));
+    ASSERT_NE(text.file, nullptr) << c.name;
+    ASSERT_EQ(fwrite(c.written.data(), 1, c.written.size(), text.file), c.written.size()) << c.name;
+    ASSERT_EQ(fflush(text.file), 0) << c.name;
+    EXPECT_EQ(sim::files::ReadBytes(L"C:\\flush.txt"), c.stored) << c.name;
+  }
+}
+
 TEST(WfsOpen, ModesOnAnExistingFile) {
   struct Case {
     const wchar_t* mode;
