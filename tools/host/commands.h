@@ -1,0 +1,30 @@
+#pragma once
+// What the host does for each command of its command line or standard input.
+#include <istream>
+#include <ostream>
+
+#include "options.h"
+#include "wmi_session.h"
+
+namespace qorhost {
+
+class Commands {
+ public:
+  Commands(WmiSession& session, std::ostream& out, std::ostream& err) : m_session(session), m_out(out), m_err(err) {}
+
+  // False when the command failed (its error is written).
+  bool Run(const Command& command);
+  // Each non-empty line a query; false when any failed.
+  bool RunLines(std::istream& in);
+
+ private:
+  bool Run(const QueryCommand& command);
+  bool Run(const ListAdaptersCommand& command);
+  bool Failed(const std::wstring& what, HRESULT hr);
+
+  WmiSession& m_session;
+  std::ostream& m_out;
+  std::ostream& m_err;
+};
+
+}  // namespace qorhost

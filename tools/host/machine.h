@@ -1,0 +1,15 @@
+#pragma once
+// The machine folder the host plays on.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qorhost {
+
+// A "machine" folder beside the executable, else the sample of the source tree.
+std::filesystem::path DefaultMachineFolder();
+
+// Fills the world with the folder; the error names the file that cannot be loaded.
+bool LoadMachine(const std::filesystem::path& folder, std::string& error);
+
+}  // namespace qorhost

@@ -1,0 +1,45 @@
+#include "wmi_session.h"
+
+namespace qorhost {
+namespace {
+
+// "ROOT\" and the provider's Namespace value, as the module reads it; its default without one.
+std::wstring ProviderNamespace() {
+  wchar_t name[256] = {};
+  DWORD size = sizeof name;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\BRAMOX\\NETWORK_SERVICES\\QOR2\\WMI\\Providers", L"Namespace",
+                   RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS ||
+      name[0] == L'\0')
+    return L"ROOT\\BramoxQOR2";
+  return std::wstring(L"ROOT\\") + name;
+}
+
+}  // namespace
+
+HRESULT WmiSession::Connect() {
+  ATL::CComPtr<IWbemLocator> locator;
+  HRESULT hr = locator.CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER);
+  if (FAILED(hr)) return hr;
+  m_namespace = ProviderNamespace();
+  ATL::CComBSTR resource((L"\\\\.\\" + m_namespace).c_str());
+  hr = locator->ConnectServer(resource, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &m_services);
+  if (FAILED(hr)) return hr;
+  return CoSetProxyBlanket(m_services, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                           RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+}
+
+HRESULT WmiSession::Query(const std::wstring& wql, std::vector<ATL::CComPtr<IWbemClassObject>>& objects) {
+  ATL::CComPtr<IEnumWbemClassObject> enumerator;
+  HRESULT hr = m_services->ExecQuery(ATL::CComBSTR(L"WQL"), ATL::CComBSTR(wql.c_str()),
+                                     WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &enumerator);
+  if (FAILED(hr)) return hr;
+  while (true) {
+    ATL::CComPtr<IWbemClassObject> object;
+    ULONG returned = 0;
+    hr = enumerator->Next(WBEM_INFINITE, 1, &object, &returned);
+    if (hr != WBEM_S_NO_ERROR) return hr == WBEM_S_FALSE ? S_OK : hr;
+    objects.push_back(object);
+  }
+}
+
+}  // namespace qorhost
