@@ -21,7 +21,17 @@
 #include <string>
 
 class CAccesorCall;
+class CAdapter;
 struct CQorCoreServiceMethod;
+
+// The iSCSI answer of an adapter (GetiSCSI_Info). iSCSI counts as enabled when all
+// three flags are set and the status is 2 or 3.
+struct AdapteriSCSIInfo {
+  bool bIsiSCSIOS = false;
+  bool bIsiSCSIPatch = false;
+  bool bIsiSCSIHotFix = false;
+  int iSCSIStatus = 0;
+};
 
 class CAccesor {
  public:
@@ -91,9 +101,33 @@ class CAccesor {
 
   // ---- Capabilities and status -----------------------------------------------------------
 
+  // Give a record without one its capability block, from the instance's capability
+  // codes; on failure the record keeps none.
+  HRESULT GetAdapterCapabilities(const std::wstring& wsAdapterID, CAdapter& rAdapter);
+  HRESULT PopulateAdapterCapabilities(IWbemClassObject* pInstance, CAdapter& rAdapter);
+
   // ---- State and storage -----------------------------------------------------------------
 
+  // The core service's state code and state bits of the adapter with that
+  // NetCfgInstanceId; *puState is written only once the method has run (0xFFFFFFFF when
+  // it answered none).
+  HRESULT GetAdapterState(const std::wstring& wsNetCfgInstanceID, UINT* puState);
+  HRESULT GetAdapterStateBitmask(const std::wstring& wsNetCfgInstanceID, UINT* puState);
+  // Methods of the adapter at its object path; values read before a failure stay.
+  // The device instance path of the adapter's FCoE host bus adapter; empty when none.
+  HRESULT GetHbaPath(const std::wstring& wsAdapterID, std::wstring& wsHbaPath);
+  // 0xFFFFFFFF for a number the provider does not give.
+  HRESULT GetNDIS_Version(const std::wstring& wsAdapterID, UINT* puMajorVersion, UINT* puMinorVersion);
+  // The record is cleared first; the first failure ends the call.
+  HRESULT GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInfo& rInfo);
+  // *pbHasRemotePagingFile is written only after a successful read.
+  HRESULT IsFcoePagingFileLocatedOnTarget(const std::wstring& wsAdapterID, bool* pbHasRemotePagingFile);
+
   // ---- Identify --------------------------------------------------------------------------
+
+  // Blinks the adapter's identification light for nSeconds; 0 stops it. S_OK once the
+  // provider has answered, whatever its ReturnValue.
+  HRESULT IdentifyAdapter(const std::wstring& wsAdapterID, UINT nSeconds);
 
   // ---- Partitions and warnings -----------------------------------------------------------
 
