@@ -4,8 +4,6 @@
 
 namespace winplat::provider {
 
-inline constexpr std::wstring_view kDefaultNamespace = L"ROOT\\BramoxQOR2";
-
 inline constexpr std::wstring_view kNetServiceClass = L"Sulan_NetService";
 inline constexpr std::wstring_view kAdapterClass = L"Sulan_PhysicalEthernetAdapter";
 inline constexpr std::wstring_view kTeamClass = L"Sulan_TeamOfAdapters";

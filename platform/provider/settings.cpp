@@ -4,14 +4,12 @@
 #include "provider/setting_checks.h"
 #include "provider/validation.h"
 #include "provider/values.h"
-#include "wbem/object_path.h"
 
 namespace winplat::provider {
 
 HRESULT PutSetting(wbem::Namespace& ns, const wbem::CallContext& call, const wbem::Object& instance) {
   auto relPath = instance.RelPath();
-  auto path = relPath ? wbem::ParseObjectPath(*relPath) : std::nullopt;
-  wbem::ObjectRef stored = path ? ns.FindInstance(*path) : nullptr;
+  wbem::ObjectRef stored = relPath ? InstanceAt(ns, *relPath) : nullptr;
   // Settings come with their devices; a client cannot make new ones.
   if (!stored) return WBEM_E_NOT_FOUND;
   std::wstring_view name = CurrentProperty(KindOf(stored->ClassName()));
