@@ -15,10 +15,17 @@
 #include <windows.h>
 
 #include <atlbase.h>
+#include <comutil.h>
 #include <objidl.h>
 #include <wbemidl.h>
 
 #include <string>
+#include <vector>
+
+#include "qorstring.h"
+#include "setting.h"
+#include "settingtypes.h"
+#include "warningpartition.h"
 
 class CAccesorCall;
 class CAdapter;
@@ -87,9 +94,59 @@ class CAccesor {
   // sFullPath := \\<computer name>\ROOT\BramoxQOR2:<relative path>, the name read anew.
   static void AddNamespacePrefix(const std::wstring& sRelativePath, std::wstring& sFullPath);
 
-  // ---- Reading settings ------------------------------------------------------------------
+  // ---- Reading settings (accesor_settings.cpp, accesor_settings_load.cpp) ---------------
 
-  // ---- Writing a setting ---------------------------------------------------------------
+  // Each loader fills a new or cleared setting of its kind from the provider's instance
+  // of that kind, then saves its baseline. A failed read is returned at once; what was
+  // read before stays in the setting, whose owner decides what becomes of it.
+  HRESULT GetEnumSetting(IWbemClassObject* pIWbemSetting, CSettingEnum* pSettingEnum);
+  HRESULT GetIntSetting(IWbemClassObject* pIWbemSetting, CSettingInt* pSettingInt);
+  HRESULT GetMultiSetting(IWbemClassObject* pIWbemSetting, CSettingMultiSelection* pSettingMulti);
+  HRESULT GetSliderSetting(IWbemClassObject* pIWbemSetting, CSettingSlider* pSettingSlider);
+  HRESULT GetStringSetting(IWbemClassObject* pIWbemSetting, CSettingString* pSettingString);
+  HRESULT GetMultiStringSetting(IWbemClassObject* pIWbemSetting, CSettingMultiString* pSettingString);
+  // The members every setting has (the loaders' first step).
+  HRESULT GetSetting(IWbemClassObject* pIWbemSetting, CSetting* pSetting);
+  // The text that the class's "Values" qualifier gives the instance's integer property
+  // through "ValueMap"; empty whenever there is none, and never a failure.
+  std::wstring GetDisplayStringFromValueMap(IWbemClassObject* pInstance, BSTR& bstrClassName,
+                                            const std::wstring& wsPropertyName);
+
+  // Appends one typed setting per instance of the class whose ParentId (and, when given,
+  // Caption) matches, in the provider's order, with the partial-data mask in force. On a
+  // failure during the enumeration the settings read before stay and the failure is
+  // returned. Inside an open transaction the query runs in its client set and leaves it
+  // open; otherwise it is a transaction of its own.
+  HRESULT GetSettingFromClassOnAdapter(_bstr_t bstrClassName, _bstr_t bstrParentId, _bstr_t bstrCaption,
+                                       CSettings& rSettings, DWORD dwMask);
+  HRESULT GetSettingFromClassOnAdapter(_bstr_t bstrClassName, _bstr_t bstrParentId, _bstr_t bstrCaption,
+                                       CSettings& rSettings);
+  // Empty the list, then load the settings of the device named by its object path (an
+  // adapter's __PATH, a team's, a VLAN's); E_FAIL for an empty path or one that does not
+  // parse.
+  HRESULT GetAdapterSettings(const std::wstring& wsAdapterID, CSettings& rSettings, DWORD dwMask);
+  HRESULT GetAdapterSettings(const std::wstring& wsAdapterID, CSettings& rSettings);
+  HRESULT GetAdapterSriovSettings(std::wstring wsAdapterID, CSettings& rSettings);
+  HRESULT GetAdapterVMQSettings(std::wstring wsAdapterID, CSettings& rSettings);
+  HRESULT GetTeamSettings(const std::wstring& wsTeamID, CSettings& rSettings);
+  HRESULT GetVlanSettings(const std::wstring& wsVlanID, CSettings& rSettings);
+  // Reads one enumerated setting of the adapter (its DeviceID) again, by the name the
+  // object carries, straight from its provider object: no transaction and no change of
+  // the context, so it serves inside an open transaction. The object's values are cleared
+  // first; WBEM_E_FAILED for a null or non-enumerated setting, an empty name or id.
+  HRESULT GetAdapterSettingAsync(const std::wstring& wsAdapterGuid, CSetting* pSetting);
+
+  // ---- Writing a setting (accesor_setsetting.cpp) --------------------------------------
+
+  // Writes the setting's current value into the provider instance at wsSettingID (callers
+  // pass m_sPath) inside the caller's transaction; on success the setting saves its
+  // baseline, on failure it stays as it was, still modified.
+  HRESULT SetSetting(const std::wstring& wsSettingID, CSetting& rSetting);
+  // The writers of SetSetting: one number, one text, a list of texts; each waits for the
+  // provider's final status, which is the result.
+  HRESULT SetPropertyAsLong(IWbemClassObject* pInstance, _bstr_t& rbstrName, DWORD* pdwValue);
+  HRESULT SetPropertyAsString(IWbemClassObject* pInstance, _bstr_t& rbstrName, _bstr_t& rbstrValue);
+  HRESULT SetPropertyAsString(IWbemClassObject* pInstance, _bstr_t& rbstrName, std::vector<std::wstring>& vValues);
 
   // ---- Validation ------------------------------------------------------------------------
 
@@ -160,7 +217,10 @@ class CAccesor {
 
   // Reading settings.
 
-  // Writing a setting.
+  // Writing a setting (accesor_setsetting.cpp): puts the value and stores the instance
+  // with the flags; pszWriter names the writer in the log.
+  HRESULT PutSettingValue(IWbemClassObject* pInstance, const _bstr_t& bstrName, VARIANT& vValue, LONG lFlags,
+                          const wchar_t* pszWriter);
 
   // Validation.
 

@@ -1,0 +1,169 @@
+#pragma once
+// What the tests of reading, writing and validating settings share: the provider's
+// setting classes in MOF, instances of them written in a line, and a connection.
+#include <sim/wbem.h>
+
+#include <memory>
+#include <string>
+
+#include "accesor.h"
+#include "accesor_fixture.h"
+#include "qorobjectpath.h"
+#include "settingtypes.h"
+
+// Apart from the other fixtures of the folder: their inline helpers share names.
+namespace settingstest {
+
+using datest::AccesorTest;
+
+// The adapter setting classes as the provider declares them.
+inline constexpr wchar_t kSettingClassesMof[] =
+    LR"mof(
+#pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
+class Sulan_WarningMessage
+{
+    uint32 ErrorCode;
+    string MessageText;
+    uint32 MessageType;
+    uint32 MessageAction;
+    sint32 reserved;
+    string reserved2;
+};
+class SettingObj
+{
+    string SettingName;
+    string SettingValueList[];
+    uint32 SettingType;
+};
+class Sulan_PhysicalEthernetAdapter
+{
+    [key] string CreationClassName;
+    [key] string DeviceID;
+    [key] string SystemCreationClassName;
+    [key] string SystemName;
+    uint32 ValidateSettingsModification([in, EmbeddedInstance("SettingObj")] object settings[],
+                                        [in] sint32 bSetValues,
+                                        [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+[Abstract]
+class Sulan_AdapterSetting
+{
+    [key] string Caption;
+    [key] string ParentId;
+    [key] string ParentType;
+    string Description;
+    string MiniHelp;
+    uint32 ExposeLevel;
+    boolean Writable;
+    boolean Grouped;
+    uint32 GroupId;
+    uint64 DetailId;
+};
+class Sulan_AdapterSettingEnum : Sulan_AdapterSetting
+{
+    uint32 CurrentValue;
+    uint32 DefaultValue;
+    string PossibleValues[];
+    string DescriptionMap[];
+    uint32 ValidateSettingModification([in] uint32 CurrentValue,
+                                       [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+class Sulan_AdapterSettingString : Sulan_AdapterSetting
+{
+    string CurrentValue;
+    string DefaultValue;
+    uint32 MaxLength;
+    uint32 ValidateSettingModification([in] string CurrentValue,
+                                       [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+class Sulan_AdapterSettingInt : Sulan_AdapterSetting
+{
+    sint32 CurrentValue;
+    sint32 DefaultValue;
+    sint32 Max;
+    sint32 Min;
+    sint32 Step;
+    sint32 Base;
+    sint32 Scale;
+    uint32 ValidateSettingModification([in] sint32 CurrentValue,
+                                       [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+class Sulan_AdapterSettingMultiSelection : Sulan_AdapterSetting
+{
+    uint32 CurrentValue;
+    uint32 DefaultValue;
+    string PossibleValues[];
+    string DescriptionMap[];
+};
+class Sulan_AdapterSettingSlider : Sulan_AdapterSetting
+{
+    uint32 CurrentValue;
+    uint32 DefaultValue;
+    string PossibleValues[];
+    string FirstLabel;
+    string LastLabel;
+    uint32 ValidateSettingModification([in] uint32 CurrentValue,
+                                       [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+class Sulan_AdapterSettingMultiString : Sulan_AdapterSetting
+{
+    string CurrentValues[];
+    string DefaultValue;
+    uint32 MaxLength;
+    uint32 ValidateSettingModification([in] string CurrentValues[],
+                                       [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+)mof";
+
+inline constexpr wchar_t kAdapterGuid[] = L"{6A1F7C2E-0B4D-4E8A-9C3F-2D5B8E1A7F40}";
+
+// A MOF text in the provider's namespace.
+inline std::wstring InProviderNamespace(const std::wstring& wsMof) {
+  return L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n" + wsMof;
+}
+
+// An instance of the adapter's setting of that class; sBody holds the further
+// assignments ("CurrentValue = 3; ...").
+inline std::wstring SettingMof(const std::wstring& wsClass, const std::wstring& wsCaption, const std::wstring& wsBody,
+                               const std::wstring& wsParentId = kAdapterGuid) {
+  return L"instance of " + wsClass + L" { Caption = \"" + wsCaption + L"\"; ParentId = \"" + wsParentId +
+         L"\"; ParentType = \"NIC\"; " + wsBody + L" };\n";
+}
+
+// The adapter's full object path, as its pages hold it.
+inline std::wstring AdapterPath(const std::wstring& wsGuid = kAdapterGuid) {
+  BSTR bstrPath = nullptr;
+  BuildAdapterObjectPath(FALSE, wsGuid.c_str(), &bstrPath, ePhysicalAdapterPath);
+  std::wstring wsFull;
+  CAccesor::AddNamespacePrefix(bstrPath, wsFull);
+  SysFreeString(bstrPath);
+  return wsFull;
+}
+
+class SettingsTest : public AccesorTest {
+ protected:
+  void SetUp() override {
+    AccesorTest::SetUp();
+    InstallNetService();
+    LoadMof(kSettingClassesMof);
+  }
+
+  void TearDown() override {
+    if (m_pAccesor) m_pAccesor->UninitAccesor();
+    m_pAccesor.reset();
+    AccesorTest::TearDown();
+  }
+
+  // The instances of the test, then a connection to them; the journal starts after it.
+  CAccesor& Connect(const std::wstring& wsInstancesMof = L"") {
+    if (!wsInstancesMof.empty()) LoadMof(InProviderNamespace(wsInstancesMof).c_str());
+    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
+    EXPECT_EQ(m_pAccesor->InitAccesor(), S_OK);
+    sim::wbem::ClearJournal();
+    return *m_pAccesor;
+  }
+
+  std::unique_ptr<CAccesor> m_pAccesor;
+};
+
+}  // namespace settingstest
