@@ -154,19 +154,21 @@ void SetLocalBiasMinutes(int minutes) {
   s.biasMinutes = minutes;
 }
 
+// Every time the platform converts is a positive file time, of fewer than 2^32 days:
+// unsigned arithmetic, 32 bits wide once the day is known, keeps the divisions cheap.
 Calendar ToCalendar(int64_t time100ns) {
-  int64_t totalMs = time100ns / 10000;
-  int64_t days = totalMs / 86400000;
-  int64_t msOfDay = totalMs % 86400000;
+  uint64_t totalMs = static_cast<uint64_t>(time100ns) / 10000;
+  auto days = static_cast<uint32_t>(totalMs / 86400000);
+  auto msOfDay = static_cast<uint32_t>(totalMs % 86400000);
   Calendar cal{};
   cal.dayOfWeek = static_cast<int>((days + 1) % 7);  // 1601-01-01 was a Monday
   // Counted in 400-year eras from 0000-03-01, so that the leap day ends each year.
-  const int64_t z = days + 584694;  // 0000-03-01 .. 1601-01-01
-  const int64_t era = z / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
+  const uint32_t z = days + 584694;  // 0000-03-01 .. 1601-01-01
+  const uint32_t era = z / 146097;
+  const uint32_t doe = z - era * 146097;
+  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const uint32_t mp = (5 * doy + 2) / 153;
   cal.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   cal.year = static_cast<int>(yoe + era * 400 + (cal.month <= 2));
   cal.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);

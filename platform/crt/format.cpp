@@ -413,7 +413,7 @@ class Renderer {
     }
     Field(spec, prefixLength + zeros + count, [&](Out* at) {
       for (size_t i = 0; i < prefixLength; ++i) *at++ = prefix[i];
-      at = std::fill_n(at, zeros, Out('0'));
+      for (size_t i = 0; i < zeros; ++i) *at++ = Out('0');
       if (base == 10) WriteDecimal(magnitude, at + count);
       else if (base == 16) WritePowerOfTwo<4>(magnitude, digitSet, at + count);
       else WritePowerOfTwo<3>(magnitude, digitSet, at + count);
@@ -488,8 +488,11 @@ class Renderer {
   void Field(const Spec& spec, size_t length, Fill fill) {
     size_t pad = static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
     Out* at = out_.Extend(pad + length);
-    if (spec.left) std::fill_n(at + length, pad, Out(' '));
-    else at = std::fill_n(at, pad, Out(' '));
+    // Most fields need no padding, and a fill of bytes is a call.
+    if (pad != 0) {
+      if (spec.left) std::fill_n(at + length, pad, Out(' '));
+      else at = std::fill_n(at, pad, Out(' '));
+    }
     fill(at);
   }
 
