@@ -36,8 +36,6 @@ class TextBuffer {
     if (m_size == m_capacity) Grow(1);
     m_data[m_size++] = c;
   }
-  void append(const Char* text, size_t count) { std::copy_n(text, count, Extend(count)); }
-  void append(size_t count, Char c) { std::fill_n(Extend(count), count, c); }
   // Room for `count` more characters at the end, for the caller to fill.
   Char* Extend(size_t count) {
     if (m_capacity - m_size < count) Grow(count);
