@@ -1,0 +1,148 @@
+#pragma once
+// A connected CAccesor over the maker's provider stand-in, on a machine that each test
+// builds from the provider's classes and instances of its own.
+#include <sim/provider.h>
+
+#include <memory>
+#include <string>
+
+#include "accesor.h"
+#include "accesor_fixture.h"
+#include "adapter_queries_fixture.h"
+
+namespace datest {
+
+// The classes as the provider declares them, as far as these tests use them.
+inline constexpr wchar_t kMakerClassesMof[] = LR"mof(
+#pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
+class Sulan_WarningMessage
+{
+  uint32 ErrorCode;
+  string MessageText;
+  uint32 MessageType;
+  uint32 MessageAction;
+  sint32 reserved;
+  string reserved2;
+};
+
+class Sulan_NetService
+{
+  [key] string Name;
+  uint32 BeginApply([out] sint32 ClientSetHandle);
+  uint32 Apply([in] sint32 ClientSetHandle, [out] uint32 FollowupAction);
+};
+instance of Sulan_NetService { Name = "BramoxQOR2"; };
+
+class Sulan_PhysicalEthernetAdapter
+{
+  [key] string CreationClassName;
+  [key] string DeviceID;
+  [key] string SystemCreationClassName;
+  [key] string SystemName;
+  string Name;
+  string Caption;
+  string OriginalDisplayName;
+  string SlotID;
+  uint32 PortNumber;
+  uint32 Capabilities[];
+  uint32 AdapterStatus;
+  uint32 NDISMajorVersion;
+  uint32 NDISMinorVersion;
+  uint32 GetNDISVersion([out] uint32 dwMajorVersion, [out] uint32 dwMinorVersion);
+};
+
+class Sulan_TeamOfAdapters
+{
+  [key] string Name;
+  string Caption;
+  [ValueMap{"0", "1", "2", "3", "4", "5", "6"},
+   Values{"Active-Standby Failover", "Transmit and Receive Balancing", "Static Aggregation",
+          "LACP Aggregation (802.3ad)", "Dual-Switch Failover", "Per-VM Balancing", "Transmit-Only Balancing"}]
+  uint32 TeamingMode;
+  string TeamMacAddress;
+  boolean BoundToHyperV;
+  boolean VLANBoundToHyperV;
+  uint32 ValidateSetting([in] string Adapter, [in] string SettingName, [in] uint32 Value,
+                         [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+  uint32 ValidateAddAdapters([in] string Adapters[], [in] uint32 TeamingMode,
+                             [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+
+[Association]
+class Sulan_TeamedMemberAdapter
+{
+  [key] Sulan_TeamOfAdapters ref GroupComponent;
+  [key] Sulan_PhysicalEthernetAdapter ref PartComponent;
+  [ValueMap{"0", "1", "2"}, Values{"Not assigned", "Primary", "Secondary"}]
+  uint32 AdapterFunction;
+  [ValueMap{"0", "1", "2", "3"}, Values{"Active", "Standby", "Disabled", "Not present"}]
+  uint32 AdapterStatus;
+};
+
+class Sulan_VLAN
+{
+  [key] string CreationClassName;
+  [key] string Name;
+  [key] string SystemCreationClassName;
+  [key] string SystemName;
+  string Caption;
+  string ParentID;
+  string VLANName;
+  uint32 VLANNumber;
+  uint16 StatusInfo;
+  uint32 ValidateSetting([in] string SettingName, [in] uint32 Value,
+                         [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
+};
+)mof";
+
+inline std::wstring VlanRelPath(const std::wstring& sName) {
+  return L"Sulan_VLAN.Name=\"" + sName +
+         L"\",CreationClassName=\"Sulan_VLAN\",SystemCreationClassName=\"Win32_ComputerSystem\",SystemName=\"" +
+         kComputerName + L"\"";
+}
+
+class MakerProviderTest : public AccesorTest {
+ protected:
+  void SetUp() override {
+    AccesorTest::SetUp();
+    LoadMof(kMakerClassesMof);
+    sim::provider::Install();
+    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
+  }
+
+  void TearDown() override {
+    m_pAccesor->UninitAccesor();
+    m_pAccesor.reset();
+    AccesorTest::TearDown();
+  }
+
+  static void AddMof(const std::wstring& sMof) {
+    LoadMof((L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n" + sMof).c_str());
+  }
+
+  // An adapter with an NDIS 6.30 driver and further property assignments.
+  static void AddAdapter(const std::wstring& sGuid, const std::wstring& sProperties = L"") {
+    AddMof(L"instance of Sulan_PhysicalEthernetAdapter { CreationClassName = \"Sulan_PhysicalEthernetAdapter\"; "
+           L"DeviceID = " + MofString(sGuid) + L"; SystemCreationClassName = \"Win32_ComputerSystem\"; "
+           L"SystemName = \"WIN-HOST\"; NDISMajorVersion = 6; NDISMinorVersion = 30; " + sProperties + L" };");
+  }
+
+  static void AddTeam(const std::wstring& sName, const std::wstring& sProperties = L"") {
+    AddMof(L"instance of Sulan_TeamOfAdapters { Name = " + MofString(sName) + L"; " + sProperties + L" };");
+  }
+
+  static void AddMembership(const std::wstring& sTeam, const std::wstring& sAdapterGuid) {
+    AddMof(L"instance of Sulan_TeamedMemberAdapter { GroupComponent = " + MofString(TeamPath(sTeam)) +
+           L"; PartComponent = " + MofString(AdapterPath(sAdapterGuid)) + L"; AdapterFunction = 1; };");
+  }
+
+  static void AddVlan(const std::wstring& sName, const std::wstring& sParentID, const std::wstring& sProperties = L"") {
+    AddMof(L"instance of Sulan_VLAN { CreationClassName = \"Sulan_VLAN\"; Name = " + MofString(sName) +
+           L"; SystemCreationClassName = \"Win32_ComputerSystem\"; SystemName = \"WIN-HOST\"; ParentID = " +
+           MofString(sParentID) + L"; " + sProperties + L" };");
+  }
+
+  std::unique_ptr<CAccesor> m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
+};
+
+}  // namespace datest
