@@ -1,0 +1,5 @@
+#include "teamdeviceinfo.h"
+
+CTeamDeviceInfo::CTeamDeviceInfo() : m_szNetCfgInstanceID{} {}
+
+CTeamDeviceInfo::~CTeamDeviceInfo() = default;
