@@ -19,6 +19,7 @@
 #include <objidl.h>
 #include <wbemidl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,24 @@ class CAccesor {
   HRESULT SetPropertyAsString(IWbemClassObject* pInstance, _bstr_t& rbstrName, _bstr_t& rbstrValue);
   HRESULT SetPropertyAsString(IWbemClassObject* pInstance, _bstr_t& rbstrName, std::vector<std::wstring>& vValues);
 
-  // ---- Validation ------------------------------------------------------------------------
+  // ---- Validation (accesor_validation.cpp) ------------------------------------------------
+
+  // Each validation appends the provider's warning records to vWarnings, which is never
+  // emptied here; a record whose MessageAction is 1 forbids the change it answers.
+  //
+  // The listed settings of an adapter (its object path) in one call, whether modified or
+  // not; bSetValues goes to the provider as it is (0 checks only, 2 also stores inside the
+  // open transaction). An empty list is S_OK without a call.
+  HRESULT ValidateSettingsModification(const std::wstring& wsAdapterID, CSettings& rSettings,
+                                       std::vector<WarningMessage>& vWarnings, int bSetValues);
+  // One setting of the adapter (its DeviceID), checked by the setting's own provider
+  // object; a multiple selection has no check and gives WBEM_E_FAILED before any call.
+  HRESULT ValidateSettingModification(const CQorString& wsAdapterGuid, CSetting& rSetting,
+                                      std::vector<WarningMessage>& vWarnings);
+  // That check, then, when bSetValue and no record of the list forbids it, SetSetting.
+  // A check that fails is returned and nothing is written.
+  HRESULT ValidateAndSetSetting(const CQorString& wsAdapterGuid, CSetting& rSetting,
+                                std::vector<WarningMessage>& vWarnings, bool bSetValue);
 
   // ---- Teams -----------------------------------------------------------------------------
 
@@ -222,7 +240,13 @@ class CAccesor {
   HRESULT PutSettingValue(IWbemClassObject* pInstance, const _bstr_t& bstrName, VARIANT& vValue, LONG lFlags,
                           const wchar_t* pszWriter);
 
-  // Validation.
+  // Validation (accesor_validation.cpp): the class's method on the target with the
+  // in-parameters the caller sets on the method's definition (a result other than S_OK
+  // ends the call); the warnings read are appended, *phReaderResult their reader's result.
+  using ValidationInputs = std::function<HRESULT(IWbemServices*, IWbemContext*, IWbemClassObject* pInParams)>;
+  HRESULT RunValidation(const wchar_t* pszClass, const wchar_t* pszMethod, const std::wstring& wsTarget,
+                        const ValidationInputs& fnSetInputs, std::vector<WarningMessage>& vWarnings,
+                        HRESULT* phReaderResult);
 
   // Teams.
 

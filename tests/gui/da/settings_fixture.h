@@ -1,9 +1,11 @@
 #pragma once
 // What the tests of reading, writing and validating settings share: the provider's
 // setting classes in MOF, instances of them written in a line, and a connection.
+#include <sim/machine.h>
 #include <sim/wbem.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "accesor.h"
@@ -140,30 +142,76 @@ inline std::wstring AdapterPath(const std::wstring& wsGuid = kAdapterGuid) {
   return wsFull;
 }
 
-class SettingsTest : public AccesorTest {
+// A connection made after the test's machine is in place, ended with the test.
+class ConnectedTest : public AccesorTest {
  protected:
-  void SetUp() override {
-    AccesorTest::SetUp();
-    InstallNetService();
-    LoadMof(kSettingClassesMof);
-  }
-
   void TearDown() override {
     if (m_pAccesor) m_pAccesor->UninitAccesor();
     m_pAccesor.reset();
     AccesorTest::TearDown();
   }
 
-  // The instances of the test, then a connection to them; the journal starts after it.
-  CAccesor& Connect(const std::wstring& wsInstancesMof = L"") {
-    if (!wsInstancesMof.empty()) LoadMof(InProviderNamespace(wsInstancesMof).c_str());
+  // The journal starts after the connection.
+  CAccesor& Connect() {
     m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
     EXPECT_EQ(m_pAccesor->InitAccesor(), S_OK);
     sim::wbem::ClearJournal();
     return *m_pAccesor;
   }
 
+  // A stored property of the provider's instance, its items joined with ",".
+  static std::wstring Stored(const std::wstring& wsPath, const wchar_t* pszProperty) {
+    std::optional<sim::wbem::Value> vValue = sim::wbem::GetProperty(datest::kProviderNamespace, wsPath, pszProperty);
+    if (!vValue) return L"no such property";
+    std::wstring wsText;
+    for (size_t i = 0; i < vValue->items.size(); ++i) wsText += (i ? L"," : L"") + vValue->items[i];
+    return wsText;
+  }
+
   std::unique_ptr<CAccesor> m_pAccesor;
+};
+
+// The setting classes and the instances each test writes, behind the core service alone.
+class SettingsTest : public ConnectedTest {
+ protected:
+  void SetUp() override {
+    ConnectedTest::SetUp();
+    InstallNetService();
+    LoadMof(kSettingClassesMof);
+  }
+
+  CAccesor& Connect(const std::wstring& wsInstancesMof = L"") {
+    if (!wsInstancesMof.empty()) LoadMof(InProviderNamespace(wsInstancesMof).c_str());
+    return ConnectedTest::Connect();
+  }
+};
+
+// The bundled sample machine with the maker's provider.
+class MachineTest : public ConnectedTest {
+ protected:
+  static constexpr wchar_t kPlainAdapter[] = L"{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
+
+  void SetUp() override {
+    ConnectedTest::SetUp();
+    sim::MachineResult cLoaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
+    ASSERT_TRUE(cLoaded) << cLoaded.error;
+  }
+
+  // The settings of the plain adapter as a page loads them; the journal starts after it.
+  CSettings& PlainAdapterSettings() {
+    EXPECT_EQ(m_pAccesor->GetAdapterSettings(AdapterPath(kPlainAdapter), m_cSettings), S_OK);
+    sim::wbem::ClearJournal();
+    return m_cSettings;
+  }
+
+  CSetting& Setting(const wchar_t* pszName) {
+    CSetting* pSetting = m_cSettings.GetSettingByName(pszName);
+    EXPECT_TRUE(pSetting) << "the plain adapter has no setting " << datest::Narrow(pszName);
+    static CSettingEnum cMissing;
+    return pSetting ? *pSetting : cMissing;
+  }
+
+  CSettings m_cSettings;
 };
 
 }  // namespace settingstest

@@ -6,8 +6,8 @@
 
 namespace {
 
-using settingstest::AdapterPath;
 using datest::Narrow;
+using settingstest::AdapterPath;
 using settingstest::SettingMof;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -31,15 +31,6 @@ class WriteSetting : public settingstest::SettingsTest {
     EXPECT_EQ(cAccesor.GetAdapterSettings(AdapterPath(), m_cSettings), S_OK);
     sim::wbem::ClearJournal();
     return m_cSettings;
-  }
-
-  static std::wstring Stored(const CSetting& cSetting, const wchar_t* pszProperty) {
-    std::optional<sim::wbem::Value> vValue =
-        sim::wbem::GetProperty(datest::kProviderNamespace, cSetting.m_sPath, pszProperty);
-    if (!vValue) return L"no such property";
-    std::wstring wsText;
-    for (size_t i = 0; i < vValue->items.size(); ++i) wsText += (i ? L"," : L"") + vValue->items[i];
-    return wsText;
   }
 
   CSettings m_cSettings;
@@ -77,7 +68,7 @@ TEST_F(WriteSetting, EachKindIsWrittenWithItsPropertyAndFlags) {
     const sim::wbem::Value* pWritten = vPuts[0].In(c.pszProperty);
     ASSERT_TRUE(pWritten) << Narrow(c.pszName);
     EXPECT_EQ((pWritten->type & CIM_FLAG_ARRAY) != 0, c.bArray) << Narrow(c.pszName);
-    EXPECT_EQ(Stored(*pSetting, c.pszProperty), c.pszStored) << Narrow(c.pszName);
+    EXPECT_EQ(Stored(pSetting->m_sPath, c.pszProperty), c.pszStored) << Narrow(c.pszName);
     EXPECT_FALSE(pSetting->IsModified()) << Narrow(c.pszName) << ": the written value is the new baseline";
   }
   EXPECT_THAT(Log(), testing::Contains("CAccesor::SetSetting wsSettingID=" + Narrow(cSettings[0]->m_sPath)));
@@ -112,7 +103,7 @@ TEST_F(WriteSetting, AFailedWriteLeavesTheSettingModified) {
     EXPECT_TRUE(c.pSetting->IsModified()) << c.pszWhat;
     EXPECT_TRUE(Logged(c.pszLine)) << c.pszWhat;
   }
-  EXPECT_EQ(Stored(*pInt, L"CurrentValue"), L"1514");
+  EXPECT_EQ(Stored(pInt->m_sPath, L"CurrentValue"), L"1514");
 
   sim::wbem::ClearJournal();
   EXPECT_EQ(cAccesor.SetSetting(L"", *pInt), E_FAIL);
