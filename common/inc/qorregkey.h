@@ -61,6 +61,7 @@ class QOR_EXPORT CQorRegKey {
   bool IsValueInMultiString(const CQorString& wsName, const CQorString& wsEntry);
   // The first entry that contains the text, in its stored case.
   bool IsSubStringValueInMultiString(const CQorString& wsName, const CQorString& wsText, CQorString& wsEntry);
+  // A missing value starts an empty list; a list that cannot be read is left alone.
   bool AddValueToMultiString(const CQorString& wsName, const CQorString& wsEntry);
   bool RemoveValueFromMultiString(const CQorString& wsName, const CQorString& wsEntry);
 

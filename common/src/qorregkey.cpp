@@ -320,7 +320,9 @@ bool CQorRegKey::IsSubStringValueInMultiString(const CQorString& wsName, const C
 
 bool CQorRegKey::AddValueToMultiString(const CQorString& wsName, const CQorString& wsEntry) {
   std::vector<CQorString> vValues;
-  GetValue(wsName, vValues);
+  // Only a value that is not there starts an empty list: after any other failed read
+  // the write would replace entries that were never read.
+  if (!GetValue(wsName, vValues) && m_lLastResult != ERROR_FILE_NOT_FOUND) return false;
   if (Contains(vValues, wsEntry)) return true;
   vValues.push_back(wsEntry);
   return SetValue(wsName, vValues);

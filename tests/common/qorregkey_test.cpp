@@ -314,6 +314,32 @@ TEST_F(QorRegKeyTest, MultiStringHelpersMatchWithoutCase) {
   }
 }
 
+// Only a value that is not there counts as an empty list: a list that exists but could
+// not be read must not be replaced by the one new entry.
+TEST_F(QorRegKeyTest, AddingToAListThatCannotBeReadWritesNothing) {
+  struct Case {
+    const char* pszWhat;
+    LONG lFailure;
+    int nSkip;  // successful queries before the failing one
+  } cases[] = {
+      {"size query refused", ERROR_ACCESS_DENIED, 0},
+      {"value grew between the size and the data query", ERROR_MORE_DATA, 1},
+  };
+  for (const Case& c : cases) {
+    sim::registry::SetMultiString(kKeyPath, L"List", {L"first", L"second"});
+    CQorRegKey cKey;
+    ASSERT_TRUE(cKey.Open(HKEY_LOCAL_MACHINE, kSubKey, true)) << c.pszWhat;
+    const int nWritesBefore = sim::faults::Calls("RegSetValueExW");
+    sim::faults::Fail("RegQueryValueExW", c.lFailure, c.nSkip);
+    EXPECT_FALSE(cKey.AddValueToMultiString(L"List", L"third")) << c.pszWhat;
+    EXPECT_EQ(cKey.LastResult(), c.lFailure) << c.pszWhat;
+    EXPECT_EQ(sim::faults::Calls("RegSetValueExW"), nWritesBefore) << c.pszWhat;
+    std::vector<CQorString> vAfter;
+    ASSERT_TRUE(cKey.GetValue(L"List", vAfter)) << c.pszWhat;
+    EXPECT_THAT(vAfter, ElementsAre(L"first", L"second")) << c.pszWhat;
+  }
+}
+
 TEST_F(QorRegKeyTest, EnumerationWrapsAroundAfterTheLastEntry) {
   sim::registry::CreateKey(std::wstring(kKeyPath) + L"\\First");
   sim::registry::CreateKey(std::wstring(kKeyPath) + L"\\Second");
