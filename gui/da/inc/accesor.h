@@ -30,6 +30,11 @@
 
 class CAccesorCall;
 class CAdapter;
+class CAdapterPorts;
+class CAdapters;
+class CTeam;
+class CTeamedAdapters;
+class CTeams;
 struct CQorCoreServiceMethod;
 
 // The iSCSI answer of an adapter (GetiSCSI_Info). iSCSI counts as enabled when all
@@ -170,9 +175,41 @@ class CAccesor {
 
   // ---- Teams -----------------------------------------------------------------------------
 
+  // The teams and the members of a team come into lists that are emptied first; the
+  // records read before a failure stay. A team id is the team's object path (__PATH).
+  HRESULT EnumerateTeams(CTeams& rTeams);
+  // Each member with its function and status in the team. A team id that is no object
+  // path is refused (WBEM_E_INVALID_PARAMETER) before any query.
+  HRESULT GetMemberAdapters(const std::wstring& wsTeamID, CTeamedAdapters& rMembers);
+  // The fields read before a failure keep their new values.
+  HRESULT GetTeamInfo(const std::wstring& wsTeamID, CTeam& rTeam);
+  // *pbPrimary := whether the adapter (its object path) is its team's primary member;
+  // untouched when it is in no team.
+  HRESULT IsPrimaryTeamMember(const std::wstring& wsAdapterID, bool* pbPrimary);
+  // The provider's teaming mode when it is one (0 to 6), else CTeam::kNoTeamingMode.
+  static DWORD CheckTeamingMode(const LONG* plTeamingMode);
+
   // ---- VLANs -----------------------------------------------------------------------------
 
   // ---- Adapter enumeration and identity ----------------------------------------------
+
+  // Every physical adapter into the list, emptied first: path, names and DeviceID, and
+  // on request the dynamic information and the capabilities (their failures only leave
+  // the record without them). Records read before a failure stay.
+  HRESULT EnumerateAdapters(CAdapters& rAdapters);
+  HRESULT EnumerateAdaptersWithDetails(CAdapters& rAdapters, bool bDynamicInfo, bool bCapabilities);
+  // Appends every port on the adapter's card (same SlotID) whose hardware is present,
+  // the adapter itself included, with its team. A failed membership query is returned,
+  // with the ports read before it kept.
+  HRESULT EnumerateOtherPortOfAdapter(const std::wstring& wsAdapterID, CAdapterPorts& rPorts);
+  // The adapter's full object path from its device GUID; no provider call, never fails.
+  static HRESULT GetAdapterID(const std::wstring& wsDeviceGUID, std::wstring& wsAdapterID);
+  // The device GUID (the DeviceID key) of an adapter's object path; no provider call.
+  // WBEM_E_FAILED, with the GUID empty, for a path without one.
+  static HRESULT GetGUI(const std::wstring& wsAdapterID, std::wstring& wsDeviceGUID);
+  // Names, DeviceID and SlotID of the adapter into the record, which is not cleared
+  // first: a null property leaves its field, and the first failure ends the reads.
+  HRESULT GetAdapterBasicInfo(const std::wstring& wsAdapterID, CAdapter& rAdapter);
 
   // ---- Capabilities and status -----------------------------------------------------------
 
@@ -180,6 +217,20 @@ class CAccesor {
   // codes; on failure the record keeps none.
   HRESULT GetAdapterCapabilities(const std::wstring& wsAdapterID, CAdapter& rAdapter);
   HRESULT PopulateAdapterCapabilities(IWbemClassObject* pInstance, CAdapter& rAdapter);
+  // Give a record without one its dynamic information (speed, state, status values);
+  // GetAdapterStatus fills only the state part. A record that has one is refused.
+  HRESULT GetAdapterDynamicInfo(const std::wstring& wsAdapterID, CAdapter& rAdapter);
+  HRESULT PopulateAdapterDynamicInfo(IWbemClassObject* pInstance, CAdapter& rAdapter);
+  HRESULT GetAdapterStatus(const std::wstring& wsAdapterID, CAdapter& rAdapter);
+  // The adapter's warning bits of the checks the mask selects; 0 unless the call succeeds.
+  HRESULT GetAdapterWarnings(const std::wstring& wsAdapterID, UINT uMask, ULONGLONG* pullWarnings);
+  HRESULT GetAdapterHardwareAlarms(const std::wstring& wsAdapterID, ULONGLONG* pullAlarms);
+  HRESULT GetAdapterBootWarnings(const std::wstring& wsAdapterID, ULONGLONG* pullWarnings);
+  // The members of the team (its object path) that are enabled; the result is that of
+  // the last member's status read.
+  HRESULT GetNumberEnabledMembers(const std::wstring& wsTeamID, UINT* puCount);
+  // The provider's default prefix of team names; the text is kept when there is none.
+  HRESULT GetTeamNamePrefix(std::wstring& wsPrefix);
 
   // ---- State and storage -----------------------------------------------------------------
 

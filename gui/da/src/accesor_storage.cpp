@@ -1,15 +1,13 @@
 // Storage and driver facts of an adapter, each answered by a method of its instance.
-#include <comutil.h>
-
 #include "accesor.h"
+#include "querysupport.h"
 #include "adaptermethod.h"
 #include "qordebug.h"
-#include "qorwmiutils.h"
 
 namespace {
 
 const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_storage.cpp";
-const UINT kNoVersion = 0xFFFFFFFF;
+const LONG kNoVersion = static_cast<LONG>(0xFFFFFFFF);
 
 const adaptermethod::Method kGetHbaPath{L"GetHbaPath", L"L_METHOD_ETHERNETADAPTER_GET_HBA_PATH", true};
 const adaptermethod::Method kGetNDISVersion{L"GetNDISVersion", L"L_METHOD_ETHERNETADAPTER_GETNDISVERSION", false};
@@ -28,30 +26,35 @@ HRESULT CAccesor::GetHbaPath(const std::wstring& wsAdapterID, std::wstring& wsHb
   if (FAILED(hRes)) return hRes;
 
   wsHbaPath.clear();
-  _bstr_t bstrHbaPath;
-  bool bIsNull = true;
-  hRes = CQorWMI::GetPropertyAsString(pOutParams, L"HbaPath", bstrHbaPath, &bIsNull);
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetPropertyAsString -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_HBA_PATH");
-    return hRes;
-  }
-  if (!bIsNull && bstrHbaPath.length() != 0) wsHbaPath = static_cast<const wchar_t*>(bstrHbaPath);
+  CQorString sHbaPath;
+  hRes = querysupport::Text(
+      pOutParams, L"HbaPath", sHbaPath,
+      {kSourceFile, __LINE__, L"GetPropertyAsString -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_HBA_PATH"});
+  if (FAILED(hRes)) return hRes;
+  wsHbaPath = sHbaPath;
   return adaptermethod::ReadReturnValue(pOutParams);
 }
 
 HRESULT CAccesor::GetNDIS_Version(const std::wstring& wsAdapterID, UINT* puMajorVersion, UINT* puMinorVersion) {
   CQorFunctionTrace cTrace(L"CAccesor::GetNDIS_Version");
-  *puMajorVersion = kNoVersion;
-  *puMinorVersion = kNoVersion;
+  LONG lMajor = kNoVersion;
+  LONG lMinor = kNoVersion;
+  *puMajorVersion = static_cast<UINT>(lMajor);
+  *puMinorVersion = static_cast<UINT>(lMinor);
   ATL::CComPtr<IWbemClassObject> pOutParams;
   HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kGetNDISVersion, 0, pOutParams);
   if (FAILED(hRes)) return hRes;
 
-  hRes = adaptermethod::ReadLong(pOutParams, L"dwMajorVersion", L"L_PARAM_ETHERNETADAPTER_NDIS_MAJORVERSION",
-                                 L"pAdapter_OutParams", *puMajorVersion);
+  hRes = querysupport::Long(
+      pOutParams, L"dwMajorVersion", lMajor,
+      {kSourceFile, __LINE__, L"GetPropertyAsLong -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_NDIS_MAJORVERSION"});
+  *puMajorVersion = static_cast<UINT>(lMajor);
   if (FAILED(hRes)) return hRes;
-  return adaptermethod::ReadLong(pOutParams, L"dwMinorVersion", L"L_PARAM_ETHERNETADAPTER_NDIS_MINORVERSION",
-                                 L"pAdapter_OutParams", *puMinorVersion);
+  hRes = querysupport::Long(
+      pOutParams, L"dwMinorVersion", lMinor,
+      {kSourceFile, __LINE__, L"GetPropertyAsLong -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_NDIS_MINORVERSION"});
+  *puMinorVersion = static_cast<UINT>(lMinor);
+  return hRes;
 }
 
 HRESULT CAccesor::GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInfo& rInfo) {
@@ -60,28 +63,30 @@ HRESULT CAccesor::GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInf
   ATL::CComPtr<IWbemClassObject> pInstanceHandle;
   HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kIsiSCSIEnabled, 0, pInstanceHandle);
   if (FAILED(hRes)) return hRes;
-  UINT uStatus = static_cast<UINT>(rInfo.iSCSIStatus);
-  hRes = adaptermethod::ReadLong(pInstanceHandle, L"iSCSIStatus", L"L_PARAM_ETHERNETADAPTER_IS_ISCSI_ENABLED",
-                                 L"pInstanceHandle", uStatus);
-  rInfo.iSCSIStatus = static_cast<int>(uStatus);
+  LONG lStatus = rInfo.iSCSIStatus;
+  hRes = querysupport::Long(
+      pInstanceHandle, L"iSCSIStatus", lStatus,
+      {kSourceFile, __LINE__, L"GetPropertyAsLong -> pInstanceHandle, L_PARAM_ETHERNETADAPTER_IS_ISCSI_ENABLED"});
   if (FAILED(hRes)) return hRes;
+  rInfo.iSCSIStatus = static_cast<int>(lStatus);
 
   hRes = adaptermethod::Exec(*this, wsAdapterID, kIsiSCSISupported, 0, pInstanceHandle);
   if (FAILED(hRes)) return hRes;
   const struct {
     const wchar_t* pszName;
-    const wchar_t* pszLogName;
     bool AdapteriSCSIInfo::*pFlag;
+    querysupport::Failure cFailure;
   } kFlags[] = {
-      {L"bIsiSCSIOS", L"L_PARAM_ETHERNETADAPTER_IS_ISCSI_OS", &AdapteriSCSIInfo::bIsiSCSIOS},
-      {L"bIsiSCSIPatch", L"L_PARAM_ETHERNETADAPTER_IS_ISCSI_PATCH", &AdapteriSCSIInfo::bIsiSCSIPatch},
-      {L"bIsiSCSIHotFix", L"L_PARAM_ETHERNETADAPTER_IS_ISCSI_HOTFIX", &AdapteriSCSIInfo::bIsiSCSIHotFix},
+      {L"bIsiSCSIOS", &AdapteriSCSIInfo::bIsiSCSIOS,
+       {kSourceFile, __LINE__, L"GetPropertyAsBool -> pInstanceHandle, L_PARAM_ETHERNETADAPTER_IS_ISCSI_OS"}},
+      {L"bIsiSCSIPatch", &AdapteriSCSIInfo::bIsiSCSIPatch,
+       {kSourceFile, __LINE__, L"GetPropertyAsBool -> pInstanceHandle, L_PARAM_ETHERNETADAPTER_IS_ISCSI_PATCH"}},
+      {L"bIsiSCSIHotFix", &AdapteriSCSIInfo::bIsiSCSIHotFix,
+       {kSourceFile, __LINE__, L"GetPropertyAsBool -> pInstanceHandle, L_PARAM_ETHERNETADAPTER_IS_ISCSI_HOTFIX"}},
   };
-  for (const auto& cFlag : kFlags) {
-    hRes = adaptermethod::ReadBool(pInstanceHandle, cFlag.pszName, cFlag.pszLogName, L"pInstanceHandle",
-                                   rInfo.*cFlag.pFlag);
-    if (FAILED(hRes)) return hRes;
-  }
+  for (const auto& cFlag : kFlags)
+    if (FAILED(hRes = querysupport::Bool(pInstanceHandle, cFlag.pszName, rInfo.*cFlag.pFlag, cFlag.cFailure)))
+      return hRes;
   return hRes;
 }
 
@@ -93,9 +98,9 @@ HRESULT CAccesor::IsFcoePagingFileLocatedOnTarget(const std::wstring& wsAdapterI
 
   // A null answer counts as no remote paging file.
   bool bHasRemotePagingFile = false;
-  hRes = adaptermethod::ReadBool(pOutParams, L"bHasRemotePagingFile",
-                                 L"L_PARAM_ETHERNETADAPTER_HAS_REMOTE_PAGING_FILE", L"pAdapter_OutParams",
-                                 bHasRemotePagingFile);
+  hRes = querysupport::Bool(pOutParams, L"bHasRemotePagingFile", bHasRemotePagingFile,
+                            {kSourceFile, __LINE__,
+                             L"GetPropertyAsBool -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_HAS_REMOTE_PAGING_FILE"});
   if (FAILED(hRes)) return hRes;
   *pbHasRemotePagingFile = bHasRemotePagingFile;
   return adaptermethod::ReadReturnValue(pOutParams);

@@ -3,8 +3,8 @@
 #include <comutil.h>
 
 #include "accesor.h"
+#include "querysupport.h"
 #include "qordebug.h"
-#include "qorwmiutils.h"
 
 namespace adaptermethod {
 namespace {
@@ -64,35 +64,10 @@ HRESULT Exec(CAccesor& cAccesor, const std::wstring& wsAdapterID, const Method& 
   return hRes;
 }
 
-HRESULT ReadLong(IWbemClassObject* pOutParams, const wchar_t* pszProperty, const wchar_t* pszLogName,
-                 const wchar_t* pszObject, UINT& uValue) {
-  LONG lValue = 0;
-  bool bIsNull = true;
-  HRESULT hRes = CQorWMI::GetPropertyAsLong(pOutParams, pszProperty, lValue, &bIsNull);
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetPropertyAsLong -> %s, %s", pszObject, pszLogName);
-    return hRes;
-  }
-  if (!bIsNull) uValue = static_cast<UINT>(lValue);
-  return hRes;
-}
-
-HRESULT ReadBool(IWbemClassObject* pOutParams, const wchar_t* pszProperty, const wchar_t* pszLogName,
-                 const wchar_t* pszObject, bool& bValue) {
-  bool bRead = false;
-  bool bIsNull = true;
-  HRESULT hRes = CQorWMI::GetPropertyAsBool(pOutParams, pszProperty, bRead, &bIsNull);
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetPropertyAsBool -> %s, %s", pszObject, pszLogName);
-    return hRes;
-  }
-  if (!bIsNull) bValue = bRead;
-  return hRes;
-}
-
 HRESULT ReadReturnValue(IWbemClassObject* pOutParams) {
-  UINT uIgnored = 0;
-  return ReadLong(pOutParams, L"ReturnValue", L"L_METHOD_RETURN", L"pAdapter_OutParams", uIgnored);
+  LONG lIgnored = 0;
+  return querysupport::Long(pOutParams, L"ReturnValue", lIgnored,
+                            {kSourceFile, __LINE__, L"GetPropertyAsLong -> pAdapter_OutParams, L_METHOD_RETURN"});
 }
 
 }  // namespace adaptermethod

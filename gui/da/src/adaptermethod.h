@@ -28,12 +28,6 @@ struct Method {
 HRESULT Exec(CAccesor& cAccesor, const std::wstring& wsAdapterID, const Method& cMethod, LONG lInValue,
              ATL::CComPtr<IWbemClassObject>& pOutParams);
 
-// The reads of an answer: a failure is logged with the line "<getter> -> <object>,
-// <name>" and returned; a null value stores nothing.
-HRESULT ReadLong(IWbemClassObject* pOutParams, const wchar_t* pszProperty, const wchar_t* pszLogName,
-                 const wchar_t* pszObject, UINT& uValue);
-HRESULT ReadBool(IWbemClassObject* pOutParams, const wchar_t* pszProperty, const wchar_t* pszLogName,
-                 const wchar_t* pszObject, bool& bValue);
 // ReturnValue must be present; its value is not looked at.
 HRESULT ReadReturnValue(IWbemClassObject* pOutParams);
 
