@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "adapterpciinfo.h"
 #include "qorstring.h"
 #include "setting.h"
 #include "settingtypes.h"
@@ -255,9 +256,29 @@ class CAccesor {
   // provider has answered, whatever its ReturnValue.
   HRESULT IdentifyAdapter(const std::wstring& wsAdapterID, UINT nSeconds);
 
-  // ---- Partitions and warnings -----------------------------------------------------------
+  // ---- Partitions and warnings (accesor_partitions.cpp, accesor_warnings.cpp) ----------
 
-  // ---- Hardware information --------------------------------------------------------------
+  // Appends the partitions of the port that the adapter with this device GUID sits on,
+  // in the provider's order.
+  HRESULT GetPartitionsForPort(const std::wstring& wsDeviceID, std::vector<Partition>& vPartitions);
+  // The provider's answer to GetPartitionsForPort for the device GUID; the caller
+  // releases *ppOutParams.
+  HRESULT GetPartitionsWMIOutput(const std::wstring& wsDeviceID, IWbemClassObject** ppOutParams);
+  // Sends new shares for the port's partitions and appends the provider's warnings. The
+  // records are matched by position: record i gives its MinBWPercent and MaxBWPercent to
+  // the provider's partition i, so the list must be the port's partitions in the
+  // provider's order, as GetPartitionsForPort gives them; a list with fewer records than
+  // the port has partitions is E_INVALIDARG and nothing is sent. A port without
+  // partitions is S_OK with nothing sent. SetValuesOnNoError goes to the provider as it
+  // is (0 validates only, 2 also stores the shares in the caller's client set).
+  HRESULT ValidateAndSetBandwidthsForPort(const std::wstring& wsDeviceID, const std::vector<Partition>& vPartitions,
+                                          std::vector<WarningMessage>& vWarnings, int SetValuesOnNoError);
+  // Appends the provider's warnings about the whole system, of the kinds the partial-data
+  // mask asks for; whatever happens, the context is back to all data afterwards. A
+  // provider that cannot give them (a nonzero ReturnValue) is S_OK with nothing added.
+  HRESULT GetWarnings(DWORD dwMask, std::vector<WarningMessage>& vWarnings);
+
+  // ---- Hardware information (accesor_hardware.cpp) --------------------------------------
 
   // ---- Profiles and team membership ------------------------------------------------------
 
