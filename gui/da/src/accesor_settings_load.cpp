@@ -7,6 +7,7 @@
 #include "accesor_settingvalues.h"
 #include "qordebug.h"
 #include "qorwmiutils.h"
+#include "querysupport.h"
 #include "settingtypes.h"
 
 namespace {
@@ -113,26 +114,16 @@ HRESULT AppendSettings(CAccesor& cAccesor, IEnumWbemClassObject* pEnumerator, CS
   }
 }
 
-// WQL's string literal: a quote or backslash in the value is escaped, so the value
-// stays one literal whatever it holds.
-std::wstring WqlLiteral(const wchar_t* pszValue) {
-  std::wstring wsLiteral = L"\"";
-  for (const wchar_t* pch = pszValue ? pszValue : L""; *pch; ++pch) {
-    if (*pch == L'"' || *pch == L'\\') wsLiteral += L'\\';
-    wsLiteral += *pch;
-  }
-  return wsLiteral + L"\"";
-}
+const wchar_t* OrEmpty(const wchar_t* pszText) { return pszText ? pszText : L""; }
 
 std::wstring SettingsQuery(const _bstr_t& bstrClassName, const _bstr_t& bstrParentId, const _bstr_t& bstrCaption) {
   std::wstring wsQuery = L"SELECT * FROM ";
   wsQuery += static_cast<const wchar_t*>(bstrClassName);
-  wsQuery += L" WHERE ParentId = " + WqlLiteral(bstrParentId);
-  if (bstrCaption.length()) wsQuery += L" AND Caption= " + WqlLiteral(bstrCaption);
+  wsQuery += L" WHERE ParentId = " + querysupport::WqlString(OrEmpty(bstrParentId));
+  if (bstrCaption.length()) wsQuery += L" AND Caption= " + querysupport::WqlString(OrEmpty(bstrCaption));
   return wsQuery;
 }
 
-const wchar_t* OrEmpty(const wchar_t* pszText) { return pszText ? pszText : L""; }
 
 const wchar_t* AdapterParentId(const CQorObjectPath& cPath) {
   const wchar_t* pszDeviceId = nullptr;
