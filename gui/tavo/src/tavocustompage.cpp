@@ -1,0 +1,7 @@
+#include "tavocustompage.h"
+
+#include "qordebug.h"
+
+CTAVOCustomPage::CTAVOCustomPage() { CQorFunctionTrace trace(L"CTAVOCustomPage::CTAVOCustomPage"); }
+
+CTAVOCustomPage::~CTAVOCustomPage() { CQorFunctionTrace trace(L"CTAVOCustomPage::~CTAVOCustomPage"); }
