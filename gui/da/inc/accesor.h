@@ -273,12 +273,24 @@ class CAccesor {
   // is (0 validates only, 2 also stores the shares in the caller's client set).
   HRESULT ValidateAndSetBandwidthsForPort(const std::wstring& wsDeviceID, const std::vector<Partition>& vPartitions,
                                           std::vector<WarningMessage>& vWarnings, int SetValuesOnNoError);
+  // Empties the list and loads the adapter's settings that performance profile 2 to 7
+  // changes, each with the value the profile gives it; -1 (0xFFFFFFFF) for any other
+  // profile, the list left as it was and the provider not asked.
+  HRESULT GetProfileDetails(const std::wstring& wsAdapterID, int eProfileID, CSettings& rSettings);
   // Appends the provider's warnings about the whole system, of the kinds the partial-data
   // mask asks for; whatever happens, the context is back to all data afterwards. A
   // provider that cannot give them (a nonzero ReturnValue) is S_OK with nothing added.
   HRESULT GetWarnings(DWORD dwMask, std::vector<WarningMessage>& vWarnings);
 
   // ---- Hardware information (accesor_hardware.cpp) --------------------------------------
+
+  // Fills the record from the adapter's instance (its full object path). Only what the
+  // provider gives is overwritten, so a null property keeps the field's earlier value;
+  // a failing read ends the call with its result, the fields before it holding their new
+  // values. Enumerated numbers become the class's display texts (empty where it has
+  // none); the link texts are read only on a "PCI Express" bus, and a PHYDevice of 0
+  // gives no PHY text.
+  HRESULT GetAdapterPCIInfo(const std::wstring& wsAdapterID, AdapterPCIInfo& info);
 
   // ---- Profiles and team membership ------------------------------------------------------
 

@@ -10,6 +10,10 @@ const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_partitions.cpp";
 
 const wchar_t kPartitions[] = L"Partitions";
 
+const UINT kFirstProfileID = 2;
+const UINT kLastProfileID = 7;
+const DWORD kFirstProfileMask = 0x800;
+
 const CQorNetServiceMethod kGetPartitionsForPort = {
     L"GetPartitionsForPort",
     L"GetMethod -> QOR2_WMI_METHOD_GET_PARTITION_INFO",
@@ -173,4 +177,14 @@ HRESULT CAccesor::ValidateAndSetBandwidthsForPort(const std::wstring& wsDeviceID
     return hRes;
   }
   return S_OK;
+}
+
+HRESULT CAccesor::GetProfileDetails(const std::wstring& wsAdapterID, int eProfileID, CSettings& rSettings) {
+  CQorFunctionTrace trace(L"CAccesor::GetProfileDetails");
+  gTAVODebug.Print(L"Profile details for eProfileID=%d", eProfileID);
+  // Each profile from 2 on has a mask bit of its own, from 0x800 up; the unsigned
+  // difference puts negative ids out of range as well.
+  const UINT uProfileBit = static_cast<UINT>(eProfileID) - kFirstProfileID;
+  if (uProfileBit > kLastProfileID - kFirstProfileID) return static_cast<HRESULT>(0xFFFFFFFF);
+  return GetAdapterSettings(wsAdapterID, rSettings, kFirstProfileMask << uProfileBit);
 }
