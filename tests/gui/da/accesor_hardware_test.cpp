@@ -8,12 +8,11 @@
 #include <string>
 
 #include "accesor.h"
-#include "accesor_fixture.h"
 #include "adapterpciinfo.h"
+#include "netservice_fixture.h"
 
 namespace {
 
-using datest::AccesorTest;
 using datest::CallContextText;
 using datest::Narrow;
 
@@ -23,8 +22,6 @@ const wchar_t kPath[] = L"\\\\WIN-HOST\\ROOT\\BramoxQOR2:Sulan_PhysicalEthernetA
 const wchar_t kAdapterMof[] =
     LR"mof(
 #pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
-class Sulan_NetService { [key] string Name; };
-instance of Sulan_NetService { Name = "BramoxQOR2"; };
 class Sulan_PhysicalEthernetAdapter
 {
   [key] string DeviceID;
@@ -94,39 +91,18 @@ AdapterPCIInfo EarlierRecord() {
   return info;
 }
 
-class HardwareInfo : public AccesorTest {
+class HardwareInfo : public datest::NetServiceTest {
  protected:
   void SetUp() override {
-    AccesorTest::SetUp();
+    NetServiceTest::SetUp();
     Connect();
   }
-  void Connect() {
-    LoadMof(kAdapterMof);
-    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
-    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
-    sim::wbem::ClearJournal();
-  }
-  void Disconnect() {
-    if (m_pAccesor) m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
-  }
-  // A world of its own for each case of a table.
-  void Reconnect() {
-    Disconnect();
-    RestartWorld();
-    Connect();
-  }
-  void TearDown() override {
-    Disconnect();
-    AccesorTest::TearDown();
-  }
+  void LoadClasses() override { LoadMof(kAdapterMof); }
 
   static void Set(const wchar_t* pszProperty, const wchar_t* pszMofValue) {
     ASSERT_TRUE(sim::wbem::SetProperty(datest::kProviderNamespace, kRelPath, pszProperty, pszMofValue))
         << Narrow(pszProperty);
   }
-
-  std::unique_ptr<CAccesor> m_pAccesor;
 };
 
 TEST_F(HardwareInfo, EveryFieldComesFromItsProperty) {

@@ -124,8 +124,12 @@ class PortProvider : public NetServiceProvider {
 
 class NetServiceTest : public AccesorTest {
  protected:
+  // What a test needs beside the core service, loaded with it into each new world.
+  virtual void LoadClasses() {}
+
   void Connect(const std::wstring& sMethods = {}) {
     LoadMof(PortMof(sMethods).c_str());
+    LoadClasses();
     {
       std::lock_guard cGuard(wb::RepositoryLock());
       wb::FindNamespace(kProviderNamespace)->SetProvider(m_pPort);
