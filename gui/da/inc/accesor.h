@@ -36,6 +36,8 @@ class CAdapters;
 class CTeam;
 class CTeamedAdapters;
 class CTeams;
+class CVLAN;
+class CVLANs;
 struct CQorCoreServiceMethod;
 
 // The iSCSI answer of an adapter (GetiSCSI_Info). iSCSI counts as enabled when all
@@ -190,7 +192,19 @@ class CAccesor {
   // The provider's teaming mode when it is one (0 to 6), else CTeam::kNoTeamingMode.
   static DWORD CheckTeamingMode(const LONG* plTeamingMode);
 
-  // ---- VLANs -----------------------------------------------------------------------------
+  // ---- VLANs (accesor_vlans.cpp) ---------------------------------------------------------
+
+  // Append the VLANs of the adapter (its object path, by its DeviceID key) or of the team
+  // (its object path, by its Name key; an id that is no path is the Name itself) to the
+  // list, which is not emptied first. E_FAIL for an empty id or a path without that key.
+  HRESULT EnumerateVLANsOfAdapter(const std::wstring& wsAdapterID, CVLANs& rVLANs);
+  HRESULT EnumerateVLANsOfTeam(const std::wstring& wsTeamID, CVLANs& rVLANs);
+  // The VLANs whose ParentID is the text, or every VLAN for an empty one. The first VLAN
+  // that cannot be read ends the enumeration with its failure; those read before stay.
+  HRESULT EnumerateVLANsOfComponent(const std::wstring& wsComponentID, CVLANs& rVLANs);
+  // The VLAN's relative object path (with the system keys) from its GUID, its Name key;
+  // no provider call. E_FAIL for an empty GUID.
+  HRESULT GetVLANID(const std::wstring& wsGUID, std::wstring& wsVLANID);
 
   // ---- Adapter enumeration and identity ----------------------------------------------
 
@@ -334,7 +348,9 @@ class CAccesor {
 
   // Teams.
 
-  // VLANs.
+  // VLANs (accesor_vlans.cpp): takes over one reference to the instance. A null value
+  // leaves its member as it was; the first failed read ends the reading.
+  HRESULT GetVLANInfo(IWbemClassObject* pVLANInstance, CVLAN* pVLANInfo);
 
   // Adapter enumeration and identity.
 

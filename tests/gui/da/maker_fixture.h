@@ -95,12 +95,6 @@ class Sulan_VLAN
 };
 )mof";
 
-inline std::wstring VlanRelPath(const std::wstring& sName) {
-  return L"Sulan_VLAN.Name=\"" + sName +
-         L"\",CreationClassName=\"Sulan_VLAN\",SystemCreationClassName=\"Win32_ComputerSystem\",SystemName=\"" +
-         kComputerName + L"\"";
-}
-
 class MakerProviderTest : public AccesorTest {
  protected:
   void SetUp() override {
@@ -140,6 +134,12 @@ class MakerProviderTest : public AccesorTest {
     AddMof(L"instance of Sulan_VLAN { CreationClassName = \"Sulan_VLAN\"; Name = " + MofString(sName) +
            L"; SystemCreationClassName = \"Win32_ComputerSystem\"; SystemName = \"WIN-HOST\"; ParentID = " +
            MofString(sParentID) + L"; " + sProperties + L" };");
+  }
+
+  // The connection's context asks for all data again, after an operation narrowed it.
+  bool ContextIsBackToAllData() {
+    return CurrentContext(*m_pAccesor, L"GET_EXT_CLIENT_REQUEST") == L"FALSE" &&
+           CurrentContext(*m_pAccesor, L"Sulan_PartialData") == L"-1";
   }
 
   std::unique_ptr<CAccesor> m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");

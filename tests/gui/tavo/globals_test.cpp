@@ -76,15 +76,12 @@ TEST_F(ModuleGlobals, BuiltInOrderAndDestroyedInReverse) {
   Export<void()>(hModule, "TestAddTeamToGlobalList")();
   ASSERT_TRUE(FreeLibrary(hModule));
 
-  EXPECT_THAT(GlobalsLogMessages(), ElementsAre("Entering CGlobalVariable::CGlobalVariable()",
-                                         "Exiting CGlobalVariable::CGlobalVariable()",
-                                         "ENTRY:  CTAVOCustomPage::CTAVOCustomPage",
-                                         "EXIT:  CTAVOCustomPage::CTAVOCustomPage",
-                                         "a team of the global list is deleted",
-                                         "ENTRY:  CTAVOCustomPage::~CTAVOCustomPage",
-                                         "EXIT:  CTAVOCustomPage::~CTAVOCustomPage",
-                                         "Entering CGlobalVariable::~CGlobalVariable()",
-                                         "Exiting CGlobalVariable::~CGlobalVariable()"));
+  EXPECT_THAT(GlobalsLogMessages(),
+              ElementsAre("Entering CGlobalVariable::CGlobalVariable()", "Exiting CGlobalVariable::CGlobalVariable()",
+                          "ENTRY:  CTAVOCustomPage::CTAVOCustomPage", "EXIT:  CTAVOCustomPage::CTAVOCustomPage",
+                          "a team of the global list is deleted", "ENTRY:  CTAVOCustomPage::~CTAVOCustomPage",
+                          "EXIT:  CTAVOCustomPage::~CTAVOCustomPage", "Entering CGlobalVariable::~CGlobalVariable()",
+                          "Exiting CGlobalVariable::~CGlobalVariable()"));
 }
 
 TEST_F(ModuleGlobals, GlobalVariableStartsWithoutLibrariesAndWithItsBlock) {
