@@ -181,7 +181,6 @@ class CSettingMultiString : public CSetting {
   bool GetCurrentVal(std::vector<std::wstring>& vValues) const override;
   CSetting* Copy() const override;
   std::wstring CurrentValueToSTRING() const override;
-  // Without a saved baseline the baseline is the empty list.
   void Revert() override;
   void SetCurrentVal(CSetting* pOther) override;
   // The text split at every ","; an empty text is an empty list.

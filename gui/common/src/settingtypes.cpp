@@ -283,7 +283,9 @@ std::wstring CSettingMultiString::CurrentValueToSTRING() const {
   return JoinTexts(m_vCurrentValues);
 }
 
-void CSettingMultiString::Revert() { m_vCurrentValues = m_vBaselineValues; }
+void CSettingMultiString::Revert() {
+  if (m_bBaselineSaved) m_vCurrentValues = m_vBaselineValues;
+}
 
 void CSettingMultiString::SetCurrentVal(CSetting* pOther) {
   if (const CSettingMultiString* pMulti = SettingCast<CSettingMultiString>(pOther))

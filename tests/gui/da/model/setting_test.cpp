@@ -89,14 +89,15 @@ TEST(SettingKinds, BaselineModifiedCopyAndRevert) {
   }
 }
 
-TEST(SettingKinds, RevertWithoutBaselineChangesNothingExceptTheList) {
+// A setting that was never saved has nothing to go back to: the page's value stays,
+// a list's entries included.
+TEST(SettingKinds, RevertWithoutBaselineChangesNothing) {
   for (const Kind& kind : kKinds) {
     std::unique_ptr<CSetting> pSetting(kind.fnMake());
     pSetting->SetCurrentVal(std::wstring(L"5"));
     pSetting->Revert();
-    // Without a baseline a list setting's baseline is the empty list.
-    EXPECT_EQ(pSetting->CurrentValueToSTRING(), pSetting->GetType() == SETTING_TYPE_MULTISTRING ? L"" : L"5")
-        << kind.pszName;
+    EXPECT_EQ(pSetting->CurrentValueToSTRING(), L"5") << kind.pszName;
+    EXPECT_FALSE(pSetting->m_bBaselineSaved) << kind.pszName;
   }
 }
 
