@@ -9,6 +9,8 @@
 
 #include "qorstring.h"
 
+class CAccesor;
+
 class CCommonVLANDeviceInfo {
  public:
   static constexpr size_t kNetCfgInstanceIDCapacity = 260;
@@ -31,6 +33,11 @@ class CCommonVLANDeviceInfo {
                                const std::wstring& wsParentUniqueID);
   // The device of the current installation call; nothing reads it back, so nothing is kept.
   void SetDeviceInfo(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+
+  // Whether the prompt that removes the last VLAN of the parent (the object path of a
+  // team or an adapter) warns about quality of service: true when a member of the team,
+  // or the adapter itself, has a driver older than NDIS 6 or is a 10/100 adapter.
+  bool DisplayQoSMessage(std::wstring wsParentID, CAccesor* pAccesor);
 
   ULONGLONG m_nReserved;
   UINT m_nParentKey;

@@ -1,11 +1,20 @@
 #include "commonvlandeviceinfo.h"
 
+#include "accesor.h"
+#include "pagechecks.h"
 #include "qordebug.h"
 #include "qorsecure.h"
+#include "team.h"
 
 namespace {
 
 const wchar_t kSourceFile[] = L"gui\\common\\src\\commonvlandeviceinfo.cpp";
+
+bool NeedsQoSMessage(const std::wstring& wsAdapterID, CAccesor* pAccesor) {
+  if (IsNDIS6_DriverLoaded(wsAdapterID, pAccesor) && !IsKesta100Adapter(pAccesor, wsAdapterID)) return false;
+  gTAVODebug.Print(L"Display QoS Message");
+  return true;
+}
 
 }  // namespace
 
@@ -34,3 +43,24 @@ void CCommonVLANDeviceInfo::SetVLANParentDeviceInfo(const UINT* puParentKey, con
 }
 
 void CCommonVLANDeviceInfo::SetDeviceInfo(HDEVINFO, PSP_DEVINFO_DATA) {}
+
+bool CCommonVLANDeviceInfo::DisplayQoSMessage(std::wstring wsParentID, CAccesor* pAccesor) {
+  bool bResult = false;
+  CQorFunctionTrace trace(L"CCommonVLANDeviceInfo::DisplayQoSMessage", &bResult);
+  CTeamedAdapters vMembers;
+  if (SUCCEEDED(pAccesor->GetMemberAdapters(wsParentID, vMembers))) {
+    gTAVODebug.Print(L"Get Member Adapter did not fail");
+    for (const CTeamedAdapter* pMember : vMembers) {
+      if (pMember && NeedsQoSMessage(pMember->m_sAdapterID, pAccesor)) {
+        bResult = true;
+        return bResult;
+      }
+    }
+    if (!vMembers.empty()) return bResult;
+    gTAVODebug.Print(L"Only looking at one adapter on a team, perform IsNDIS6 check");
+  } else {
+    gTAVODebug.Print(L"Failure in Get Member Adapters - could be a single adapter and not a team");
+  }
+  bResult = NeedsQoSMessage(wsParentID, pAccesor);
+  return bResult;
+}
