@@ -377,23 +377,10 @@ std::string Located(std::string_view source, int line, const std::string& messag
   return std::string(source) + ":" + std::to_string(line) + ": " + message;
 }
 
-std::wstring DecodeMofBytes(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    std::wstring result;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      char32_t unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-        char32_t low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-      result.push_back(static_cast<wchar_t>(unit));
-    }
-    return result;
-  }
-  std::string_view utf8(bytes);
-  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
-  return text::Utf8ToWide(utf8);
+std::wstring DecodeMofBytes(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return text::Utf16LeToWide(bytes.data() + 2, bytes.size() - 2);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return text::Utf8ToWide(bytes);
 }
 
 }  // namespace

@@ -97,13 +97,17 @@ TEST(MofLoader, FilesInUtf8AndUtf16AndAMissingFile) {
     std::ofstream utf8(dir / "a.mof", std::ios::binary);
     utf8 << "\xEF\xBB\xBF#pragma namespace(\"\\\\\\\\.\\\\root\\\\u8\")\nclass Caf\xC3\xA9 { [key] string K; };\n";
     std::ofstream utf16(dir / "b.mof", std::ios::binary);
-    std::wstring textValue = L"#pragma namespace(\"\\\\\\\\.\\\\root\\\\u16\")\nclass Wide { [key] string K; };\ninstance of Wide { K = \"x\"; };\n";
+    // Code units: a pair for U+1F600, then a lead surrogate that no trail follows.
+    std::u16string textValue = u"#pragma namespace(\"\\\\\\\\.\\\\root\\\\u16\")\nclass Wide { [key] string K; string S; };\n"
+                               u"instance of Wide { K = \"x\"; S = \"\xD83D\xDE00 \xD800y\"; };\n";
     utf16 << '\xFF' << '\xFE';
-    for (wchar_t c : textValue) utf16 << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
+    for (char16_t c : textValue) utf16 << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
   }
   EXPECT_TRUE(sim::wbem::LoadMof(dir / "a.mof"));
   EXPECT_TRUE(sim::wbem::LoadMof(dir / "b.mof"));
   EXPECT_EQ(sim::wbem::InstancePaths(L"root\\u16", L"Wide"), std::vector<std::wstring>{L"Wide.K=\"x\""});
+  EXPECT_EQ(sim::wbem::GetProperty(L"root\\u16", L"Wide.K=\"x\"", L"S")->Text(), L"\U0001F600 \uFFFDy")
+      << "a surrogate pair joins; a lone lead surrogate becomes U+FFFD and keeps what follows";
   EXPECT_NE(sim::wbem::MofText().find(L"class Café"), std::wstring::npos);
   auto missing = sim::wbem::LoadMof(dir / "none.mof");
   EXPECT_FALSE(missing);
