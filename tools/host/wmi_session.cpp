@@ -1,26 +1,14 @@
 #include "wmi_session.h"
 
+#include <sim/machine.h>
+
 namespace qorhost {
-namespace {
-
-// "ROOT\" and the provider's Namespace value, as the module reads it; its default without one.
-std::wstring ProviderNamespace() {
-  wchar_t name[256] = {};
-  DWORD size = sizeof name;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\BRAMOX\\NETWORK_SERVICES\\QOR2\\WMI\\Providers", L"Namespace",
-                   RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS ||
-      name[0] == L'\0')
-    return L"ROOT\\BramoxQOR2";
-  return std::wstring(L"ROOT\\") + name;
-}
-
-}  // namespace
 
 HRESULT WmiSession::Connect() {
   ATL::CComPtr<IWbemLocator> locator;
   HRESULT hr = locator.CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER);
   if (FAILED(hr)) return hr;
-  m_namespace = ProviderNamespace();
+  m_namespace = sim::ProviderNamespace();
   ATL::CComBSTR resource((L"\\\\.\\" + m_namespace).c_str());
   hr = locator->ConnectServer(resource, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &m_services);
   if (FAILED(hr)) return hr;

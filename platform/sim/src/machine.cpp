@@ -18,7 +18,8 @@ constexpr const wchar_t* kProvidersKey = L"SOFTWARE\\BRAMOX\\NETWORK_SERVICES\\Q
 
 MachineResult Failed(std::string error) { return {false, std::move(error)}; }
 
-// "ROOT\" and the registry's Namespace text, as the module connects to it.
+}  // namespace
+
 std::wstring ProviderNamespace() {
   wchar_t name[256] = {};
   DWORD size = sizeof name;
@@ -26,8 +27,6 @@ std::wstring ProviderNamespace() {
   if (status != ERROR_SUCCESS || name[0] == L'\0') return provider::kNamespace;
   return std::wstring(L"ROOT\\") + name;
 }
-
-}  // namespace
 
 MachineResult LoadMachine(const fs::path& dir) {
   fs::path registryFile = dir / "registry.reg";

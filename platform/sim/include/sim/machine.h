@@ -12,11 +12,14 @@ struct MachineResult {
   explicit operator bool() const { return ok; }
 };
 
+// The maker's provider's namespace as the registry value
+// HKLM\SOFTWARE\BRAMOX\NETWORK_SERVICES\QOR2\WMI\Providers "Namespace" names it:
+// "ROOT\" + the value; ROOT\BramoxQOR2 without it.
+std::wstring ProviderNamespace();
+
 // Fills the world (start from sim::Reset()): imports registry.reg, loads provider.mof
-// and installs the maker's provider for the namespace that the registry value
-// HKLM\SOFTWARE\BRAMOX\NETWORK_SERVICES\QOR2\WMI\Providers "Namespace" names
-// ("ROOT\" + the value; ROOT\BramoxQOR2 without it), which the MOF must fill, and
-// copies files/ onto C:\. Stops at the first file that cannot be loaded; what was
+// and installs the maker's provider for ProviderNamespace(), which the MOF must fill,
+// and copies files/ onto C:\. Stops at the first file that cannot be loaded; what was
 // loaded before it stays.
 MachineResult LoadMachine(const std::filesystem::path& dir);
 
