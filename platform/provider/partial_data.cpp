@@ -58,7 +58,7 @@ wbem::ObjectRef UnderProfile(const wbem::ObjectRef& setting, int profile) {
   std::wstring prefix = Decimal(profile) + L"=";
   for (const std::wstring& entry : TextsOf(setting->Find(L"ProfileValues"))) {
     if (entry.rfind(prefix, 0) != 0) continue;
-    auto value = ParseDecimal(std::wstring_view(entry).substr(prefix.size()));
+    auto value = wbem::ParseInteger(std::wstring_view(entry).substr(prefix.size()));
     if (!value) return nullptr;
     wbem::ObjectPtr shown = wbem::CopyObject(*setting);
     SetProperty(*shown, L"CurrentValue", {*value});

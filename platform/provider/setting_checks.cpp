@@ -38,7 +38,7 @@ Refused ValueRefused(const wbem::Object& setting, const std::wstring& shown, con
 std::vector<long long> PossibleNumbers(const wbem::Object& setting) {
   std::vector<long long> numbers;
   for (const std::wstring& text : TextsOf(setting.Find(L"PossibleValues")))
-    if (auto number = ParseDecimal(text)) numbers.push_back(*number);
+    if (auto number = wbem::ParseInteger(text)) numbers.push_back(*number);
   return numbers;
 }
 
@@ -129,7 +129,7 @@ std::optional<wbem::Value> ProposalFromTexts(const wbem::Object& setting, const 
     return std::nullopt;
   } else if (kind == SettingKind::String) {
     items.push_back(texts.front());
-  } else if (auto number = ParseDecimal(texts.front())) {
+  } else if (auto number = wbem::ParseInteger(texts.front())) {
     items.push_back(*number);
   } else {
     return std::nullopt;

@@ -1,7 +1,5 @@
 #include "provider/values.h"
 
-#include <charconv>
-
 #include "wbem/object_path.h"
 
 namespace winplat::provider {
@@ -37,18 +35,6 @@ std::optional<long long> NumberProperty(const wbem::Object& object, std::wstring
 
 std::wstring TextProperty(const wbem::Object& object, std::wstring_view name) {
   return TextOf(object.Find(name)).value_or(L"");
-}
-
-std::optional<long long> ParseDecimal(std::wstring_view text) {
-  std::string narrow;
-  for (wchar_t c : text) {
-    if (c > 0x7F) return std::nullopt;
-    narrow += static_cast<char>(c);
-  }
-  long long number = 0;
-  auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), number);
-  if (error != std::errc() || end != narrow.data() + narrow.size() || narrow.empty()) return std::nullopt;
-  return number;
 }
 
 std::wstring Decimal(long long number) { return wbem::ScalarText(CIM_SINT64, number); }

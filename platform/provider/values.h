@@ -19,8 +19,6 @@ bool FlagOf(const wbem::Value* value);  // TRUE, or a number other than 0
 std::optional<long long> NumberProperty(const wbem::Object& object, std::wstring_view name);
 std::wstring TextProperty(const wbem::Object& object, std::wstring_view name);
 
-// A decimal number in full, as "-12"; none for anything else.
-std::optional<long long> ParseDecimal(std::wstring_view text);
 std::wstring Decimal(long long number);
 
 // A value of the property's own type from one item or a list of them.

@@ -76,12 +76,12 @@ bool KeyMatches(const PropertyDef& property, const Value& stored, const Value& k
   }
   if (IsIntegerType(type)) {
     long long mine = std::get<long long>(*have);
-    long long wanted = 0;
+    std::optional<long long> wanted;
     if (const auto* number = std::get_if<long long>(want))
       wanted = *number;
-    else if (const auto* textValue = std::get_if<std::wstring>(want); !textValue || !ParseInteger(*textValue, wanted))
-      return false;
-    return NormalizeInteger(type, mine) == NormalizeInteger(type, wanted);
+    else if (const auto* textValue = std::get_if<std::wstring>(want))
+      wanted = ParseInteger(*textValue);
+    return wanted && NormalizeInteger(type, mine) == NormalizeInteger(type, *wanted);
   }
   return false;
 }

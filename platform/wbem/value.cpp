@@ -121,11 +121,17 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item) {
   return L"";
 }
 
-bool ParseInteger(const std::wstring& textValue, long long& number) {
-  if (textValue.empty()) return false;
-  wchar_t* end = nullptr;
-  number = std::wcstoll(textValue.c_str(), &end, 10);
-  return end && *end == L'\0';
+std::optional<long long> ParseInteger(std::wstring_view textValue) {
+  std::string narrow;
+  for (wchar_t c : textValue) {
+    if (c > 0x7F) return std::nullopt;
+    narrow.push_back(static_cast<char>(c));
+  }
+  long long number = 0;
+  const char* end = narrow.data() + narrow.size();
+  auto [stop, error] = std::from_chars(narrow.data(), end, number);
+  if (narrow.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
 }
 
 bool SameValue(const Value& a, const Value& b) {

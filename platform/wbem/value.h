@@ -57,7 +57,8 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item);
 
 bool SameValue(const Value& a, const Value& b);
 
-// A signed decimal number that fills the whole text.
-bool ParseInteger(const std::wstring& text, long long& number);
+// A decimal number with an optional minus sign that fills the whole text and fits 64
+// bits; none for anything else (blanks, a plus sign, other digits, overflow).
+std::optional<long long> ParseInteger(std::wstring_view text);
 
 }  // namespace winplat::wbem

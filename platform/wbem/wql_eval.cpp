@@ -33,8 +33,7 @@ bool Comparable(CIMTYPE type, const Value& literal) {
   if (type == CIM_REAL32 || type == CIM_REAL64)
     return std::holds_alternative<double>(item) || std::holds_alternative<long long>(item);
   if (IsIntegerType(type)) {
-    long long number = 0;
-    if (const auto* textValue = std::get_if<std::wstring>(&item)) return ParseInteger(*textValue, number);
+    if (const auto* textValue = std::get_if<std::wstring>(&item)) return ParseInteger(*textValue).has_value();
     return !std::holds_alternative<bool>(item);
   }
   return false;
@@ -72,11 +71,9 @@ int Order(CIMTYPE type, const Scalar& item, const Value& literalValue) {
                            : static_cast<long double>(NormalizeInteger(type, std::get<long long>(item)));
     return Sign(mine - *real);
   }
-  long long number = 0;
   __int128 wanted = 0;
   if (const auto* textValue = std::get_if<std::wstring>(&literal)) {
-    ParseInteger(*textValue, number);
-    wanted = number;
+    wanted = ParseInteger(*textValue).value_or(0);
   } else if (const auto* flag = std::get_if<bool>(&literal)) {
     wanted = *flag ? 1 : 0;
   } else {

@@ -112,6 +112,7 @@ TEST_F(Wql, MalformedOrMismatchedQueriesAreInvalid) {
       {L"SELECT * FROM Test_Adapter WHERE Missing = 1", WBEM_E_INVALID_QUERY},
       {L"SELECT * FROM Test_Adapter WHERE DeviceID = 5", WBEM_E_INVALID_QUERY},
       {L"SELECT * FROM Test_Adapter WHERE Speed = \"fast\"", WBEM_E_INVALID_QUERY},
+      {L"SELECT * FROM Test_Adapter WHERE Speed = \"99999999999999999999\"", WBEM_E_INVALID_QUERY},
       {L"SELECT * FROM Test_Adapter WHERE Enabled = \"TRUE\"", WBEM_E_INVALID_QUERY},
       {L"SELECT * FROM Test_SettingEnum WHERE PossibleValues = \"1\"", WBEM_E_INVALID_QUERY},
       {L"SELECT * FROM Test_Setting WHERE CurrentValue = 1", WBEM_E_INVALID_QUERY},
