@@ -1,6 +1,6 @@
 #include "sync/event.h"
 
-#include "sync/namespace_.h"
+#include "sync/object_names.h"
 
 namespace winplat::sync {
 

@@ -4,7 +4,7 @@
 
 #include "base/faults.h"
 #include "base/world.h"
-#include "sync/namespace_.h"
+#include "sync/object_names.h"
 
 namespace winplat::sync {
 namespace {

@@ -1,7 +1,7 @@
 #include "sync/semaphore.h"
 
 #include "base/faults.h"
-#include "sync/namespace_.h"
+#include "sync/object_names.h"
 
 namespace winplat::sync {
 

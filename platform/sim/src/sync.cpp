@@ -9,7 +9,7 @@
 
 #include "sync/event.h"
 #include "sync/mutex.h"
-#include "sync/namespace_.h"
+#include "sync/object_names.h"
 #include "sync/semaphore.h"
 #include "sync/thread.h"
 

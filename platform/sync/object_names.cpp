@@ -1,4 +1,4 @@
-#include "sync/namespace_.h"
+#include "sync/object_names.h"
 
 #include <map>
 #include <string>
