@@ -115,16 +115,24 @@ class ClassObject : public com::Implements<IWbemClassObject> {
     if (HRESULT hr = CheckApartment(); FAILED(hr)) return hr;
     if (!wszName || lFlags != 0) return WBEM_E_INVALID_PARAMETER;
     if (IsSystemPropertyName(wszName)) return WBEM_E_READ_ONLY;
-    std::lock_guard guard(m_lock);
-    auto index = m_object->cls->FindProperty(wszName);
-    if (!index) return m_object->isClass ? AddProperty(wszName, pVal, Type) : WBEM_E_NOT_FOUND;
-    const PropertyDef& p = m_object->cls->properties[*index];
-    if (Type != 0 && Type != p.type) return WBEM_E_TYPE_MISMATCH;
-    Value value = Value::Null(p.type);
-    if (pVal)
-      if (HRESULT hr = FromVariant(*pVal, p.type, p.refClass, value); FAILED(hr)) return hr;
-    m_object->values[*index] = std::move(value);
-    return WBEM_S_NO_ERROR;
+    // The value is read without the lock held: it may embed this very object, or an
+    // object whose own Put is embedding this one.
+    while (true) {
+      ClassRef cls = Definition();
+      auto index = cls->FindProperty(wszName);
+      if (!index && !m_object->isClass) return WBEM_E_NOT_FOUND;
+      Value value;
+      HRESULT hr = index ? PropertyValue(cls->properties[*index], pVal, Type, value)
+                         : NewPropertyValue(wszName, pVal, Type, value);
+      if (FAILED(hr)) return hr;
+      std::lock_guard guard(m_lock);
+      if (m_object->cls != cls) continue;  // a property came or went meanwhile
+      if (index)
+        m_object->values[*index] = std::move(value);
+      else
+        AddProperty(wszName, std::move(value));
+      return WBEM_S_NO_ERROR;
+    }
   }
 
   STDMETHODIMP Delete(LPCWSTR wszName) override {
@@ -310,7 +318,19 @@ class ClassObject : public com::Implements<IWbemClassObject> {
     return WBEM_S_NO_ERROR;
   }
 
-  HRESULT AddProperty(std::wstring_view name, VARIANT* pVal, CIMTYPE type) {
+  ClassRef Definition() const {
+    std::lock_guard guard(m_lock);
+    return m_object->cls;
+  }
+
+  static HRESULT PropertyValue(const PropertyDef& p, VARIANT* pVal, CIMTYPE type, Value& value) {
+    if (type != 0 && type != p.type) return WBEM_E_TYPE_MISMATCH;
+    value = Value::Null(p.type);
+    return pVal ? FromVariant(*pVal, p.type, p.refClass, value) : WBEM_S_NO_ERROR;
+  }
+
+  // A class object's new property takes the type it is given, else the value's own.
+  static HRESULT NewPropertyValue(std::wstring_view name, VARIANT* pVal, CIMTYPE type, Value& value) {
     if (name.front() == L'_' || name.back() == L'_') return WBEM_E_INVALID_PARAMETER;
     bool hasValue = pVal && pVal->vt != VT_NULL && pVal->vt != VT_EMPTY;
     if (type == 0) {
@@ -318,14 +338,15 @@ class ClassObject : public com::Implements<IWbemClassObject> {
       if (!carried) return WBEM_E_INVALID_PARAMETER;
       type = *carried;
     }
-    Value value = Value::Null(type);
-    if (pVal)
-      if (HRESULT hr = FromVariant(*pVal, type, {}, value); FAILED(hr)) return hr;
+    value = Value::Null(type);
+    return pVal ? FromVariant(*pVal, type, {}, value) : WBEM_S_NO_ERROR;
+  }
+
+  void AddProperty(std::wstring_view name, Value value) {
     auto changed = std::make_shared<ClassDef>(*m_object->cls);
-    changed->properties.push_back({std::wstring(name), type, {}, value, {}, changed->name});
+    changed->properties.push_back({std::wstring(name), value.type, {}, value, {}, changed->name});
     m_object->cls = changed;
     m_object->values.push_back(std::move(value));
-    return WBEM_S_NO_ERROR;
   }
 
   IWbemClassObject* Signature(const ClassRef& parameters) const {

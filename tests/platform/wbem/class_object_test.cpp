@@ -405,6 +405,27 @@ TEST_F(ClassObject, EmbeddedObjectsAreCopiedInAndOut) {
       << "an object of another class than the property names";
 }
 
+TEST_F(ClassObject, AnInstanceEmbedsACopyOfItself) {
+  CComPtr<IWbemClassObject> cls = Get(L"Test_Warning");
+  ASSERT_EQ(cls->Put(L"Inner", 0, nullptr, CIM_OBJECT), S_OK);
+  CComPtr<IWbemClassObject> warning;
+  ASSERT_EQ(cls->SpawnInstance(0, &warning), S_OK);
+  CComVariant code(5);
+  ASSERT_EQ(warning->Put(L"ErrorCode", 0, &code, 0), S_OK);
+  CComVariant itself(static_cast<IUnknown*>(warning.p));
+  ASSERT_EQ(warning->Put(L"Inner", 0, &itself, 0), S_OK);
+  CComVariant later(6);
+  ASSERT_EQ(warning->Put(L"ErrorCode", 0, &later, 0), S_OK);
+
+  CComVariant inner;
+  ASSERT_EQ(warning->Get(L"Inner", 0, &inner, nullptr, nullptr), S_OK);
+  ASSERT_EQ(inner.vt, VT_UNKNOWN);
+  CComQIPtr<IWbemClassObject> embedded(inner.punkVal);
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(Text(embedded, L"ErrorCode"), L"5") << "the copy is the object as it was when it was put";
+  EXPECT_EQ(Text(embedded, L"Inner"), L"NULL");
+}
+
 TEST_F(ClassObject, GetObjectTextIsMof) {
   CComBSTR textValue;
   ASSERT_EQ(Get(L"Test_Team.Name=\"T1\"")->GetObjectText(0, &textValue), S_OK);
