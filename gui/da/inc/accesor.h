@@ -176,6 +176,26 @@ class CAccesor {
   HRESULT ValidateAndSetSetting(const CQorString& wsAdapterGuid, CSetting& rSetting,
                                 std::vector<WarningMessage>& vWarnings, bool bSetValue);
 
+  // -- Teams and VLANs (accesor_teamvalidation.cpp)
+  //
+  // A setting of an adapter (its object path) that is checked by its team when its port
+  // is teamed: *pbTeamed tells so before the provider is asked; a port that is not teamed
+  // is S_OK with no call and no warning.
+  HRESULT ValidateSetSetting(const std::wstring& wsAdapterID, bool* pbTeamed, const std::wstring& wsSettingName,
+                             DWORD dwValue, std::vector<WarningMessage>& vWarnings);
+  // A setting of the team (its object path). A failed check leaves no answer to read:
+  // the result is then that of reading it.
+  HRESULT ValidateSetSettingOnTeam(const std::wstring& wsTeamID, const std::wstring& wsSettingName, DWORD dwValue,
+                                   std::vector<WarningMessage>& vWarnings);
+  // A setting of the VLAN named by its GUID (the Name key of its Sulan_VLAN instance).
+  HRESULT ValidateSetSettingOnVlan(const std::wstring& wsAdapterID, const std::wstring& wsSettingName, DWORD dwValue,
+                                   std::vector<WarningMessage>& vWarnings);
+  // A new member list of the team (its object path) under a teaming mode, 0 to 6; another
+  // mode is E_FAIL before any call. The current members are not sent; the new ones go by
+  // their object paths, in list order.
+  HRESULT ValidateAddAdapters(const std::wstring& wsTeamID, UINT uTeamingMode, CTeamedAdapters& rCurrentMembers,
+                              CAdapters& rNewMembers, std::vector<WarningMessage>& vWarnings);
+
   // ---- Teams -----------------------------------------------------------------------------
 
   // The teams and the members of a team come into lists that are emptied first; the
@@ -306,7 +326,16 @@ class CAccesor {
   // gives no PHY text.
   HRESULT GetAdapterPCIInfo(const std::wstring& wsAdapterID, AdapterPCIInfo& info);
 
-  // ---- Profiles and team membership ------------------------------------------------------
+  // ---- Profiles and team membership (accesor_profiles.cpp) -------------------------------
+
+  // Sets the adapter setting "PerformanceProfile" of every adapter that has one to the
+  // profile, inside one transaction; an adapter whose transaction cannot be opened is not
+  // written, and the next one tries again. The result is the first failure, else S_OK;
+  // whether a restart is due is only logged.
+  HRESULT ChangeAllAdapterProfilesFromSpecifiedProfile(DWORD dwProfile);
+  // Whether the adapter's own port (its object path) is in a team, and then the team's
+  // Name, when its path has one (*pwsTeamID is left as it was otherwise).
+  HRESULT IsAdapterTeamed(const std::wstring& wsAdapterID, bool* pbTeamed, std::wstring* pwsTeamID);
 
  private:
   // Connection (accesor.cpp).
@@ -364,7 +393,11 @@ class CAccesor {
 
   // Hardware information.
 
-  // Profiles and team membership.
+  // Profiles and team membership (accesor_profiles.cpp): whether the adapter's own port is
+  // teamed, and its team's object path; pszFailureLine is logged when the ports cannot be
+  // listed.
+  HRESULT GetTeamOfPort(const std::wstring& wsAdapterID, bool* pbTeamed, std::wstring& wsTeamPath,
+                        const wchar_t* pszFailureLine);
 
   DWORD m_dwService;
   DWORD m_dwNetService;

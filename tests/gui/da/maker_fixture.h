@@ -51,6 +51,29 @@ class Sulan_PhysicalEthernetAdapter
   uint32 GetNDISVersion([out] uint32 dwMajorVersion, [out] uint32 dwMinorVersion);
 };
 
+[Abstract]
+class Sulan_AdapterSetting
+{
+  [key] string Caption;
+  [key] string ParentId;
+  [key] string ParentType;
+  string Description;
+  string MiniHelp;
+  uint32 ExposeLevel;
+  boolean Writable;
+  boolean Grouped;
+  uint32 GroupId;
+  uint64 DetailId;
+};
+
+class Sulan_AdapterSettingEnum : Sulan_AdapterSetting
+{
+  uint32 CurrentValue;
+  uint32 DefaultValue;
+  string PossibleValues[];
+  string DescriptionMap[];
+};
+
 class Sulan_TeamOfAdapters
 {
   [key] string Name;
@@ -119,6 +142,20 @@ class MakerProviderTest : public AccesorTest {
     AddMof(L"instance of Sulan_PhysicalEthernetAdapter { CreationClassName = \"Sulan_PhysicalEthernetAdapter\"; "
            L"DeviceID = " + MofString(sGuid) + L"; SystemCreationClassName = \"Win32_ComputerSystem\"; "
            L"SystemName = \"WIN-HOST\"; NDISMajorVersion = 6; NDISMinorVersion = 30; " + sProperties + L" };");
+  }
+
+  // A port of the card in the slot, present and enabled.
+  static void AddPort(const std::wstring& sGuid, const std::wstring& sSlotID, const std::wstring& sProperties = L"") {
+    AddAdapter(sGuid, L"SlotID = " + MofString(sSlotID) + L"; AdapterStatus = 2; " + sProperties);
+  }
+
+  // The adapter's enumerated setting "PerformanceProfile" with the profiles 1 to 4.
+  static void AddProfileSetting(const std::wstring& sGuid, DWORD dwCurrent) {
+    AddMof(L"instance of Sulan_AdapterSettingEnum { Caption = \"PerformanceProfile\"; ParentId = " + MofString(sGuid) +
+           L"; ParentType = \"NIC\"; Description = \"Profile\"; Writable = TRUE; CurrentValue = " +
+           std::to_wstring(dwCurrent) +
+           L"; DefaultValue = 1; PossibleValues = {\"1\", \"2\", \"3\", \"4\"}; DescriptionMap = {\"Standard\", "
+           L"\"Storage\", \"Virtualization\", \"Low latency\"}; };");
   }
 
   static void AddTeam(const std::wstring& sName, const std::wstring& sProperties = L"") {
