@@ -160,6 +160,14 @@ HRESULT RunCheck(CAccesor& cAccesor, const CheckSteps& cSteps, const std::wstrin
   return S_OK;
 }
 
+// A check of one setting's value alone.
+HRESULT RunSettingCheck(CAccesor& cAccesor, const CheckSteps& cSteps, const std::wstring& wsTarget,
+                        const std::wstring& wsSettingName, DWORD dwValue, std::vector<WarningMessage>& vWarnings) {
+  return RunCheck(
+      cAccesor, cSteps, wsTarget,
+      [&](IWbemClassObject* pInParams) { return PutSettingAndValue(pInParams, wsSettingName, dwValue); }, vWarnings);
+}
+
 }  // namespace
 
 HRESULT CAccesor::ValidateSetSetting(const std::wstring& wsAdapterID, bool* pbTeamed, const std::wstring& wsSettingName,
@@ -186,9 +194,7 @@ HRESULT CAccesor::ValidateSetSettingOnTeam(const std::wstring& wsTeamID, const s
     gTAVODebug.Error(kSourceFile, __LINE__, L"(wsTeamID.empty())");
     return E_FAIL;
   }
-  return RunCheck(
-      *this, kSettingOfTeam, wsTeamID,
-      [&](IWbemClassObject* pInParams) { return PutSettingAndValue(pInParams, wsSettingName, dwValue); }, vWarnings);
+  return RunSettingCheck(*this, kSettingOfTeam, wsTeamID, wsSettingName, dwValue, vWarnings);
 }
 
 HRESULT CAccesor::ValidateSetSettingOnVlan(const std::wstring& wsAdapterID, const std::wstring& wsSettingName,
@@ -201,9 +207,7 @@ HRESULT CAccesor::ValidateSetSettingOnVlan(const std::wstring& wsAdapterID, cons
   std::wstring wsVLANID;
   HRESULT hRes = GetVLANID(wsAdapterID, wsVLANID);
   if (hRes != S_OK) return hRes;
-  return RunCheck(
-      *this, kSettingOfVlan, wsVLANID,
-      [&](IWbemClassObject* pInParams) { return PutSettingAndValue(pInParams, wsSettingName, dwValue); }, vWarnings);
+  return RunSettingCheck(*this, kSettingOfVlan, wsVLANID, wsSettingName, dwValue, vWarnings);
 }
 
 HRESULT CAccesor::ValidateAddAdapters(const std::wstring& wsTeamID, UINT uTeamingMode, CTeamedAdapters&,

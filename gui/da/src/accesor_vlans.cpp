@@ -18,6 +18,22 @@ const wchar_t kVlanClass[] = L"Sulan_VLAN";
 // The VLAN's names and numbers, without its settings.
 const DWORD kVlansMask = 1;
 
+// The VLANs of the parent that the adapter or team form found in its id.
+HRESULT EnumerateVLANsOfParent(CAccesor& cAccesor, const std::wstring& wsComponentID, CVLANs& rVLANs,
+                               const wchar_t* pszExitLine) {
+  if (wsComponentID.empty()) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"(wsComponentID.empty())");
+    return E_FAIL;
+  }
+  HRESULT hRes = cAccesor.EnumerateVLANsOfComponent(wsComponentID, rVLANs);
+  if (hRes != WBEM_S_NO_ERROR) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"(WBEM_S_NO_ERROR != hRes)");
+    return hRes;
+  }
+  gTAVODebug.Print(L"%s", pszExitLine);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT CAccesor::EnumerateVLANsOfAdapter(const std::wstring& wsAdapterID, CVLANs& rVLANs) {
@@ -29,17 +45,9 @@ HRESULT CAccesor::EnumerateVLANsOfAdapter(const std::wstring& wsAdapterID, CVLAN
   CQorObjectPath cPath;
   if (!cPath.Parse(wsAdapterID.c_str())) return E_FAIL;
   const wchar_t* pszDeviceID = nullptr;
-  if (!GetDeviceIdFromPath(cPath, &pszDeviceID) || !*pszDeviceID) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"(wsComponentID.empty())");
-    return E_FAIL;
-  }
-  HRESULT hRes = EnumerateVLANsOfComponent(pszDeviceID, rVLANs);
-  if (hRes != WBEM_S_NO_ERROR) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"(WBEM_S_NO_ERROR != hRes)");
-    return hRes;
-  }
-  gTAVODebug.Print(L"Exit CAccesor::EnumerateVLANsOfAdapter");
-  return S_OK;
+  GetDeviceIdFromPath(cPath, &pszDeviceID);
+  return EnumerateVLANsOfParent(*this, pszDeviceID ? pszDeviceID : L"", rVLANs,
+                                L"Exit CAccesor::EnumerateVLANsOfAdapter");
 }
 
 HRESULT CAccesor::EnumerateVLANsOfTeam(const std::wstring& wsTeamID, CVLANs& rVLANs) {
@@ -55,18 +63,8 @@ HRESULT CAccesor::EnumerateVLANsOfTeam(const std::wstring& wsTeamID, CVLANs& rVL
   if (cPath.Parse(wsTeamID.c_str())) {
     const wchar_t* pszName = GetClassOrNameFromPath(false, cPath);
     wsComponentID = pszName ? pszName : L"";
-    if (wsComponentID.empty()) {
-      gTAVODebug.Error(kSourceFile, __LINE__, L"(wsComponentID.empty())");
-      return E_FAIL;
-    }
   }
-  HRESULT hRes = EnumerateVLANsOfComponent(wsComponentID, rVLANs);
-  if (hRes != WBEM_S_NO_ERROR) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"(WBEM_S_NO_ERROR != hRes)");
-    return hRes;
-  }
-  gTAVODebug.Print(L"Exit CAccesor::EnumerateVLANsOfTeam");
-  return S_OK;
+  return EnumerateVLANsOfParent(*this, wsComponentID, rVLANs, L"Exit CAccesor::EnumerateVLANsOfTeam");
 }
 
 HRESULT CAccesor::EnumerateVLANsOfComponent(const std::wstring& wsComponentID, CVLANs& rVLANs) {

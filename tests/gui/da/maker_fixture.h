@@ -118,7 +118,8 @@ class Sulan_VLAN
 };
 )mof";
 
-class MakerProviderTest : public AccesorTest {
+// The adapter queries' machine helpers over the maker's provider instead of a scripted one.
+class MakerProviderTest : public AdapterQueriesTest {
  protected:
   void SetUp() override {
     AccesorTest::SetUp();
@@ -127,21 +128,9 @@ class MakerProviderTest : public AccesorTest {
     ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
   }
 
-  void TearDown() override {
-    m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
-    AccesorTest::TearDown();
-  }
-
-  static void AddMof(const std::wstring& sMof) {
-    LoadMof((L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n" + sMof).c_str());
-  }
-
   // An adapter with an NDIS 6.30 driver and further property assignments.
   static void AddAdapter(const std::wstring& sGuid, const std::wstring& sProperties = L"") {
-    AddMof(L"instance of Sulan_PhysicalEthernetAdapter { CreationClassName = \"Sulan_PhysicalEthernetAdapter\"; "
-           L"DeviceID = " + MofString(sGuid) + L"; SystemCreationClassName = \"Win32_ComputerSystem\"; "
-           L"SystemName = \"WIN-HOST\"; NDISMajorVersion = 6; NDISMinorVersion = 30; " + sProperties + L" };");
+    AdapterQueriesTest::AddAdapter(sGuid, L"NDISMajorVersion = 6; NDISMinorVersion = 30; " + sProperties);
   }
 
   // A port of the card in the slot, present and enabled.
@@ -158,15 +147,6 @@ class MakerProviderTest : public AccesorTest {
            L"\"Storage\", \"Virtualization\", \"Low latency\"}; };");
   }
 
-  static void AddTeam(const std::wstring& sName, const std::wstring& sProperties = L"") {
-    AddMof(L"instance of Sulan_TeamOfAdapters { Name = " + MofString(sName) + L"; " + sProperties + L" };");
-  }
-
-  static void AddMembership(const std::wstring& sTeam, const std::wstring& sAdapterGuid) {
-    AddMof(L"instance of Sulan_TeamedMemberAdapter { GroupComponent = " + MofString(TeamPath(sTeam)) +
-           L"; PartComponent = " + MofString(AdapterPath(sAdapterGuid)) + L"; AdapterFunction = 1; };");
-  }
-
   static void AddVlan(const std::wstring& sName, const std::wstring& sParentID, const std::wstring& sProperties = L"") {
     AddMof(L"instance of Sulan_VLAN { CreationClassName = \"Sulan_VLAN\"; Name = " + MofString(sName) +
            L"; SystemCreationClassName = \"Win32_ComputerSystem\"; SystemName = \"WIN-HOST\"; ParentID = " +
@@ -178,8 +158,6 @@ class MakerProviderTest : public AccesorTest {
     return CurrentContext(*m_pAccesor, L"GET_EXT_CLIENT_REQUEST") == L"FALSE" &&
            CurrentContext(*m_pAccesor, L"Sulan_PartialData") == L"-1";
   }
-
-  std::unique_ptr<CAccesor> m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
 };
 
 }  // namespace datest
