@@ -79,7 +79,7 @@ UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
 }
 
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
-  if (Injected("GetTempPathW")) return 0;
+  if (FailedByTest("GetTempPathW")) return 0;
   return CopyOut(TempFolder(), lpBuffer, nBufferLength);
 }
 
@@ -114,7 +114,7 @@ UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uU
 }
 
 DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer) {
-  if (Injected("GetShortPathNameW")) return 0;
+  if (FailedByTest("GetShortPathNameW")) return 0;
   if (!lpszLongPath) return Fail(ERROR_INVALID_PARAMETER, 0u);
   Location location = Locate(lpszLongPath);
   if (!location) return Fail(location.error, 0u);

@@ -113,7 +113,7 @@ DWORD Move(LPCWSTR from, LPCWSTR to, DWORD flags) {
 }  // namespace
 
 DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
-  if (Injected("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
+  if (FailedByTest("GetFileAttributesW")) return INVALID_FILE_ATTRIBUTES;
   Entry entry = Find(lpFileName);
   if (entry.error) return Fail(entry.error, INVALID_FILE_ATTRIBUTES);
   return AttributesOf(entry.status);
@@ -146,7 +146,7 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
 }
 
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
-  if (Injected("DeleteFileW")) return FALSE;
+  if (FailedByTest("DeleteFileW")) return FALSE;
   Entry entry = Find(lpFileName);
   if (entry.error) return Fail(entry.error, FALSE);
   if (S_ISDIR(entry.status.st_mode) || IsReadOnly(entry.status.st_mode)) return Fail(ERROR_ACCESS_DENIED, FALSE);
@@ -156,7 +156,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
 }
 
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/) {
-  if (Injected("CreateDirectoryW")) return FALSE;
+  if (FailedByTest("CreateDirectoryW")) return FALSE;
   if (!lpPathName) return Fail(ERROR_PATH_NOT_FOUND, FALSE);
   Location location = Locate(lpPathName);
   if (!location) return Fail(location.error, FALSE);
@@ -179,14 +179,14 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
 }
 
 BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
-  if (Injected("CopyFileW")) return FALSE;
+  if (FailedByTest("CopyFileW")) return FALSE;
   if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (DWORD error = Copy(lpExistingFileName, lpNewFileName, bFailIfExists)) return Fail(error, FALSE);
   return TRUE;
 }
 
 BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
-  if (Injected("MoveFileExW")) return FALSE;
+  if (FailedByTest("MoveFileExW")) return FALSE;
   // Moves at the next restart need the session manager, which the stand-in lacks.
   if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED, FALSE);
   if (DWORD error = Move(lpExistingFileName, lpNewFileName, dwFlags)) return Fail(error, FALSE);

@@ -2,16 +2,7 @@
 
 #include <cerrno>
 
-#include "base/faults.h"
-
 namespace winplat::files {
-
-bool Injected(std::string_view api) {
-  auto armed = faults::Take(api);
-  if (!armed) return false;
-  SetLastError(static_cast<DWORD>(*armed));
-  return true;
-}
 
 DWORD FromErrno(int error, const Location& location) {
   switch (error) {

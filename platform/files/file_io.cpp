@@ -37,7 +37,7 @@ DWORD Seek(const FileObject& file, LONGLONG distance, DWORD method, LONGLONG lim
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
-  if (Injected("CreateFileW")) return INVALID_HANDLE_VALUE;
+  if (FailedByTest("CreateFileW")) return INVALID_HANDLE_VALUE;
   if (!lpFileName) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
   OpenRequest request{dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes};
   OpenedFile opened;
@@ -54,7 +54,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
   if (!file) return Fail(ERROR_INVALID_HANDLE, FALSE);
   if (lpOverlapped) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (!file->CanRead()) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  if (Injected("ReadFile")) return FALSE;
+  if (FailedByTest("ReadFile")) return FALSE;
   DWORD done = 0;
   while (done < nNumberOfBytesToRead) {
     ssize_t n = read(file->Fd(), static_cast<char*>(lpBuffer) + done, nNumberOfBytesToRead - done);
@@ -74,7 +74,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
   if (!file) return Fail(ERROR_INVALID_HANDLE, FALSE);
   if (lpOverlapped) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  if (Injected("WriteFile")) return FALSE;
+  if (FailedByTest("WriteFile")) return FALSE;
   DWORD done = 0;
   while (done < nNumberOfBytesToWrite) {
     ssize_t n = write(file->Fd(), static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);

@@ -99,7 +99,7 @@ std::vector<WIN32_FIND_DATAW> Gather(const Location& folder, std::wstring_view p
 }  // namespace
 
 HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
-  if (Injected("FindFirstFileW")) return INVALID_HANDLE_VALUE;
+  if (FailedByTest("FindFirstFileW")) return INVALID_HANDLE_VALUE;
   if (!lpFileName || !lpFindFileData) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::wstring full = FullPath(lpFileName);
   size_t nameAt = LastNameOffset(full);

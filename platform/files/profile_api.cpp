@@ -137,7 +137,7 @@ DWORD Store(const IniText& ini, Encoding encoding, const OpenedFile& opened) {
 
 DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                       LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName) {
-  if (Injected("GetPrivateProfileStringW")) return 0;
+  if (FailedByTest("GetPrivateProfileStringW")) return 0;
   if (!lpAppName || !lpKeyName) {
     std::optional<IniText> ini = Load(lpFileName);
     std::vector<std::wstring> names;
@@ -153,7 +153,7 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCW
 }
 
 UINT WINAPI GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName) {
-  if (Injected("GetPrivateProfileIntW")) return static_cast<UINT>(nDefault);
+  if (FailedByTest("GetPrivateProfileIntW")) return static_cast<UINT>(nDefault);
   if (!lpAppName || !lpKeyName) return static_cast<UINT>(nDefault);
   std::optional<std::wstring> value = LookUp(lpAppName, lpKeyName, lpFileName);
   if (!value || value->empty()) return static_cast<UINT>(nDefault);
@@ -170,7 +170,7 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedStrin
 }
 
 BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName) {
-  if (Injected("WritePrivateProfileStringW")) return FALSE;
+  if (FailedByTest("WritePrivateProfileStringW")) return FALSE;
   // All null asks to flush a cache this stand-in does not keep.
   if (!lpAppName && !lpKeyName && !lpString) return TRUE;
   if (!lpAppName || !lpFileName) return Fail(ERROR_INVALID_PARAMETER, FALSE);

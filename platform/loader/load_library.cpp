@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "loader/builtin_registry.h"
 #include "loader/module_table.h"
 #include "loader/paths.h"
@@ -134,12 +134,12 @@ using namespace winplat;
 using namespace winplat::loader;
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
-  if (auto error = faults::Take("LoadLibraryW")) return Fail(static_cast<DWORD>(*error));
+  if (FailedByTest("LoadLibraryW")) return nullptr;
   return Load(lpLibFileName, nullptr, 0);
 }
 
 HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
-  if (auto error = faults::Take("LoadLibraryExW")) return Fail(static_cast<DWORD>(*error));
+  if (FailedByTest("LoadLibraryExW")) return nullptr;
   return Load(lpLibFileName, hFile, dwFlags);
 }
 

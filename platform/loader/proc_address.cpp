@@ -1,7 +1,7 @@
 // GetProcAddress.
 #include <dlfcn.h>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "loader/builtin_registry.h"
 #include "loader/module_table.h"
 
@@ -39,7 +39,7 @@ using namespace winplat;
 using namespace winplat::loader;
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
-  if (auto error = faults::Take("GetProcAddress")) return NotFound(static_cast<DWORD>(*error));
+  if (FailedByTest("GetProcAddress")) return nullptr;
   if (!lpProcName) return NotFound(ERROR_INVALID_PARAMETER);
   auto guard = LockLoader();
   Module* module = FindModule(hModule);

@@ -1,5 +1,5 @@
 // FindResourceW, FindResourceExW, LoadResource, LockResource, SizeofResource, FreeResource.
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "loader/module_table.h"
 #include "resources/lookup.h"
 
@@ -36,26 +36,17 @@ using namespace winplat;
 using namespace winplat::resources;
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
-  if (auto error = faults::Take("FindResourceW")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return nullptr;
-  }
+  if (FailedByTest("FindResourceW")) return nullptr;
   return Find(hModule, lpType, lpName, LANG_NEUTRAL);
 }
 
 HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
-  if (auto error = faults::Take("FindResourceExW")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return nullptr;
-  }
+  if (FailedByTest("FindResourceExW")) return nullptr;
   return Find(hModule, lpType, lpName, wLanguage);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
-  if (auto error = faults::Take("LoadResource")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return nullptr;
-  }
+  if (FailedByTest("LoadResource")) return nullptr;
   const Resource* resource = Validate(hModule, hResInfo);
   if (!resource) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "crt/format.h"
 #include "resources/lookup.h"
 #include "resources/system_messages.h"
@@ -269,7 +269,7 @@ using namespace winplat::resources;
 
 DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
                             DWORD nSize, va_list* Arguments) {
-  if (auto error = faults::Take("FormatMessageW")) return Fail(static_cast<DWORD>(*error));
+  if (FailedByTest("FormatMessageW")) return 0;
   DWORD sources = dwFlags & kSources;
   if (!sources || ((sources & FORMAT_MESSAGE_FROM_STRING) && sources != FORMAT_MESSAGE_FROM_STRING) || !lpBuffer)
     return Fail(ERROR_INVALID_PARAMETER);

@@ -1,15 +1,12 @@
 // LoadStringW.
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "resources/lookup.h"
 
 using namespace winplat;
 using namespace winplat::resources;
 
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
-  if (auto error = faults::Take("LoadStringW")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return 0;
-  }
+  if (FailedByTest("LoadStringW")) return 0;
   if (!lpBuffer || cchBufferMax < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

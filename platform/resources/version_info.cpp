@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "base/text.h"
 #include "loader/builtin.h"
 #include "loader/module_table.h"
@@ -174,10 +174,7 @@ using namespace winplat::resources;
 
 DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle) {
   if (lpdwHandle) *lpdwHandle = 0;
-  if (auto error = faults::Take("GetFileVersionInfoSizeW")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return 0;
-  }
+  if (FailedByTest("GetFileVersionInfoSizeW")) return 0;
   DWORD error = ERROR_SUCCESS;
   auto info = ReadVersionInfo(lptstrFilename, error);
   if (!info) {
@@ -188,10 +185,7 @@ DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle)
 }
 
 BOOL WINAPI GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpData) {
-  if (auto error = faults::Take("GetFileVersionInfoW")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return FALSE;
-  }
+  if (FailedByTest("GetFileVersionInfoW")) return FALSE;
   if (!lpData || dwLen == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

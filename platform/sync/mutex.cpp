@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "base/world.h"
 #include "sync/object_names.h"
 
@@ -116,10 +116,7 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
   // Releasing needs no right of its own: ownership is what counts.
   std::shared_ptr<Mutex> mutex = ReferenceWithRights<Mutex>(hMutex, 0);
   if (!mutex) return FALSE;
-  if (auto error = faults::Take("ReleaseMutex")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return FALSE;
-  }
+  if (FailedByTest("ReleaseMutex")) return FALSE;
   std::lock_guard guard(Lock());
   if (!mutex->Release(GetCurrentThreadId())) {
     SetLastError(ERROR_NOT_OWNER);

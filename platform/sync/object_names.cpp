@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "base/world.h"
 
 namespace winplat::sync {
@@ -87,10 +87,7 @@ size_t LiveNamedObjects() {
 
 HANDLE CreateObjectHandle(const char* api, LPCWSTR name, std::string_view kind, ACCESS_MASK allAccess,
                           const std::function<WaitableRef()>& make) {
-  if (auto error = faults::Take(api)) {
-    SetLastError(static_cast<DWORD>(*error));
-    return nullptr;
-  }
+  if (FailedByTest(api)) return nullptr;
   NameLookup lookup;
   {
     std::lock_guard guard(Lock());
@@ -107,10 +104,7 @@ HANDLE CreateObjectHandle(const char* api, LPCWSTR name, std::string_view kind, 
 }
 
 HANDLE OpenObjectHandle(const char* api, LPCWSTR name, std::string_view kind, ACCESS_MASK access) {
-  if (auto error = faults::Take(api)) {
-    SetLastError(static_cast<DWORD>(*error));
-    return nullptr;
-  }
+  if (FailedByTest(api)) return nullptr;
   NameLookup lookup;
   {
     std::lock_guard guard(Lock());

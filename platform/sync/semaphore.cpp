@@ -1,6 +1,6 @@
 #include "sync/semaphore.h"
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "sync/object_names.h"
 
 namespace winplat::sync {
@@ -39,10 +39,7 @@ BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPre
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (auto error = faults::Take("ReleaseSemaphore")) {
-    SetLastError(static_cast<DWORD>(*error));
-    return FALSE;
-  }
+  if (FailedByTest("ReleaseSemaphore")) return FALSE;
   LONG previous = 0;
   {
     std::lock_guard guard(Lock());

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "base/faults.h"
+#include "base/last_error.h"
 #include "base/process.h"
 #include "base/world.h"
 #include "sync/mutex.h"
@@ -84,12 +84,6 @@ void Run(const std::shared_ptr<Thread>& record, LPTHREAD_START_ROUTINE routine, 
   record->SetExitCodeLocked(code);
 }
 
-template <class T>
-T Fail(DWORD error, T result) {
-  SetLastError(error);
-  return result;
-}
-
 }  // namespace
 
 DWORD Thread::ResumeLocked() {
@@ -136,7 +130,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES /*lpThreadAttributes*/, SIZE_T 
                            LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
                            LPDWORD lpThreadId) {
   if (!lpStartAddress) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
-  if (auto error = faults::Take("CreateThread")) return Fail<HANDLE>(static_cast<DWORD>(*error), nullptr);
+  if (FailedByTest("CreateThread")) return nullptr;
   JoinEnded();
   auto record = std::make_shared<Thread>(AllocateThreadId(), (dwCreationFlags & CREATE_SUSPENDED) != 0);
   HANDLE handle = InsertHandle(record, THREAD_ALL_ACCESS);

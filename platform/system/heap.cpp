@@ -9,7 +9,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "system/fail.h"
+#include "base/faults.h"
+#include "base/last_error.h"
+
 
 namespace winplat::system {
 namespace {
@@ -99,6 +101,7 @@ size_t OutstandingHeapBlocks() { return outstanding; }
 
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 HANDLE WINAPI GetProcessHeap(void) { return &processHeap; }

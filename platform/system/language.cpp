@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "system/fail.h"
+#include "base/last_error.h"
 #include "system/locales.h"
 #include "system/profile.h"
 
@@ -67,6 +67,7 @@ int Deliver(const void* data, int count, LPWSTR buffer, int capacity) {
 }  // namespace
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 LANGID WINAPI GetUserDefaultUILanguage(void) { return LockedProfile()->userUILanguage; }

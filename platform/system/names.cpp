@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "system/fail.h"
+#include "base/last_error.h"
 #include "system/profile.h"
 
 namespace winplat::system {
@@ -48,6 +48,7 @@ BOOL CopyName(const std::wstring& name, LPWSTR buffer, LPDWORD size, DWORD tooSm
 }  // namespace
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {

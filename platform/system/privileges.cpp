@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/last_error.h"
 #include "base/text.h"
-#include "system/fail.h"
 #include "system/profile.h"
 
 namespace winplat::system {
@@ -44,6 +44,7 @@ bool SameLuid(const LUID& a, const LUID& b) { return a.LowPart == b.LowPart && a
 
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 BOOL WINAPI LookupPrivilegeValueW(LPCWSTR lpSystemName, LPCWSTR lpName, PLUID lpLuid) {

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <optional>
 
+#include "base/last_error.h"
 #include "base/text.h"
 #include "base/world.h"
 #include "system/access.h"
-#include "system/fail.h"
 #include "system/profile.h"
 
 namespace winplat::system {

@@ -1,7 +1,7 @@
 // Requests to end the session or restart the machine are recorded, never carried out.
 #include <windows.h>
 
-#include "system/fail.h"
+#include "base/last_error.h"
 #include "system/privileges.h"
 #include "system/profile.h"
 
@@ -19,6 +19,7 @@ bool MayShutDown(Profile& profile) {
 }  // namespace
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 BOOL WINAPI ExitWindowsEx(UINT uFlags, DWORD dwReason) {

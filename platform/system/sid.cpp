@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "system/fail.h"
+#include "base/last_error.h"
+
 
 namespace winplat::system {
 
@@ -26,6 +27,7 @@ size_t SidLength(const void* sid) {
 
 }  // namespace winplat::system
 
+using namespace winplat;
 using namespace winplat::system;
 
 BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdentifierAuthority, BYTE nSubAuthorityCount,

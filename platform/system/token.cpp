@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "base/last_error.h"
 #include "system/access.h"
-#include "system/fail.h"
 #include "system/privileges.h"
 #include "system/profile.h"
 
