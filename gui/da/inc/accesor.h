@@ -38,7 +38,6 @@ class CTeamedAdapters;
 class CTeams;
 class CVLAN;
 class CVLANs;
-struct CQorCoreServiceMethod;
 
 // The iSCSI answer of an adapter (GetiSCSI_Info). iSCSI counts as enabled when all
 // three flags are set and the status is 2 or 3.
@@ -357,8 +356,7 @@ class CAccesor {
   // The interface for the calling thread's apartment with one reference, or null.
   void* FetchFromGlobal(DWORD dwCookie, REFIID riid, const wchar_t* pszMember, const wchar_t* pszCookie);
 
-  // Apply transaction (accesor_transaction.cpp).
-  HRESULT CallCoreServiceMethod(const CQorCoreServiceMethod& cMethod, CAccesorCall& cCall, VARIANT* pvOut);
+  // Apply transaction.
 
   // Reading settings.
 

@@ -1,6 +1,6 @@
 #include "accesor.h"
 
-#include "accesor_netservice.h"
+#include "providermethod.h"
 #include "qordebug.h"
 #include "qorwmiutils.h"
 
@@ -14,16 +14,20 @@ const UINT kFirstProfileID = 2;
 const UINT kLastProfileID = 7;
 const DWORD kFirstProfileMask = 0x800;
 
-const CQorNetServiceMethod kGetPartitionsForPort = {
-    L"GetPartitionsForPort",
-    L"GetMethod -> QOR2_WMI_METHOD_GET_PARTITION_INFO",
-    L"ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_GET_PARTITION_INFO",
+const providermethod::Method kGetPartitionsForPort{
+    .pszName = L"GetPartitionsForPort",
+    .pClass = &providermethod::kCoreService,
+    .pszGetMethodLine = L"GetMethod -> QOR2_WMI_METHOD_GET_PARTITION_INFO",
+    .pszExecMethodLine = L"ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_GET_PARTITION_INFO",
+    .eFailing = providermethod::Failing::kAnyOtherThanOK,
 };
 
-const CQorNetServiceMethod kValidateAndSetBandwidths = {
-    L"ValidateAndSetBandwidthsForPort",
-    L"GetMethod -> QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS",
-    L"ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS",
+const providermethod::Method kValidateAndSetBandwidths{
+    .pszName = L"ValidateAndSetBandwidthsForPort",
+    .pClass = &providermethod::kCoreService,
+    .pszGetMethodLine = L"GetMethod -> QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS",
+    .pszExecMethodLine = L"ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS",
+    .eFailing = providermethod::Failing::kAnyOtherThanOK,
 };
 
 // The port's partitions as the provider's own objects, one array of embedded objects
@@ -75,28 +79,28 @@ void PutRequestedShares(SAFEARRAY* pArray, LONG lLower, LONG lUpper, const std::
   }
 }
 
+HRESULT PutBandwidthRequest(IWbemClassObject* pInParameters, ATL::CComVariant& vPartitionObjects,
+                            int SetValuesOnNoError) {
+  HRESULT hRes = pInParameters ? pInParameters->Put(kPartitions, 0, &vPartitionObjects, 0) : WBEM_E_NOT_FOUND;
+  if (hRes != S_OK) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"Put, QOR_WMI_PARTITION_VARIABLE failed");
+    return hRes;
+  }
+  ATL::CComVariant vSetValues(SetValuesOnNoError);
+  hRes = pInParameters->Put(L"SetValuesOnNoError", 0, &vSetValues, 0);
+  if (hRes != S_OK) gTAVODebug.Error(kSourceFile, __LINE__, L"Put, QOR_WMI_SET_VALUES_ON_NO_ERROR failed");
+  return hRes;
+}
+
 }  // namespace
 
 HRESULT CAccesor::GetPartitionsWMIOutput(const std::wstring& wsDeviceID, IWbemClassObject** ppOutParams) {
   CQorFunctionTrace trace(L"CAccesor::GetPartitionsWMIOutput");
   *ppOutParams = nullptr;
   CAccesorCall cCall(*this);
-  HRESULT hRes = cCall.Check(kSourceFile, __LINE__);
-  if (hRes != S_OK) return hRes;
-
-  ATL::CComPtr<IWbemClassObject> pInParameters;
-  hRes = GetNetServiceInParameters(cCall.Service(), kGetPartitionsForPort, pInParameters);
-  if (hRes != S_OK) return hRes;
-  _bstr_t bstrObjectPath;
-  hRes = GetNetServicePath(*this, bstrObjectPath);
-  if (hRes != S_OK) return hRes;
-  // A definition that cannot take the id shows in the provider's answer.
-  if (pInParameters) {
-    ATL::CComVariant vDeviceID(wsDeviceID.c_str());
-    pInParameters->Put(L"szDeviceID", 0, &vDeviceID, 0);
-  }
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  hRes = ExecNetServiceMethod(cCall, kGetPartitionsForPort, bstrObjectPath, pInParameters, pOutParams);
+  HRESULT hRes = providermethod::ExecOnCoreService(*this, cCall, kGetPartitionsForPort, pOutParams,
+                                                   providermethod::TextInParameter(L"szDeviceID", wsDeviceID));
   if (hRes != S_OK) return hRes;
   *ppOutParams = pOutParams.Detach();
   return S_OK;
@@ -150,26 +154,15 @@ HRESULT CAccesor::ValidateAndSetBandwidthsForPort(const std::wstring& wsDeviceID
   }
   PutRequestedShares(vPartitionObjects.parray, lLower, lUpper, vPartitions);
 
+  // This method's target is looked up before its definition.
   _bstr_t bstrObjectPath;
-  hRes = GetNetServicePath(*this, bstrObjectPath);
+  hRes = providermethod::GetCoreServicePath(*this, kValidateAndSetBandwidths, bstrObjectPath);
   if (hRes != S_OK) return hRes;
-  ATL::CComPtr<IWbemClassObject> pInParameters;
-  hRes = GetNetServiceInParameters(cCall.Service(), kValidateAndSetBandwidths, pInParameters);
-  if (hRes != S_OK) return hRes;
-  hRes = pInParameters ? pInParameters->Put(kPartitions, 0, &vPartitionObjects, 0) : WBEM_E_NOT_FOUND;
-  if (hRes != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"Put, QOR_WMI_PARTITION_VARIABLE failed");
-    return hRes;
-  }
-  ATL::CComVariant vSetValues(SetValuesOnNoError);
-  hRes = pInParameters->Put(L"SetValuesOnNoError", 0, &vSetValues, 0);
-  if (hRes != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"Put, QOR_WMI_SET_VALUES_ON_NO_ERROR failed");
-    return hRes;
-  }
-
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  hRes = ExecNetServiceMethod(cCall, kValidateAndSetBandwidths, bstrObjectPath, pInParameters, pOutParams);
+  hRes = providermethod::ExecOnObject(cCall, kValidateAndSetBandwidths, bstrObjectPath, pOutParams,
+                                      [&](IWbemClassObject* pInParameters) {
+                                        return PutBandwidthRequest(pInParameters, vPartitionObjects, SetValuesOnNoError);
+                                      });
   if (hRes != S_OK) return hRes;
   hRes = CQorWMI::GetPropertyWarningMessages(pOutParams, L"WarningMessages", vWarnings);
   if (FAILED(hRes)) {

@@ -1,28 +1,50 @@
 // Storage and driver facts of an adapter, each answered by a method of its instance.
 #include "accesor.h"
-#include "querysupport.h"
-#include "adaptermethod.h"
+#include "providermethod.h"
 #include "qordebug.h"
+#include "querysupport.h"
 
 namespace {
 
 const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_storage.cpp";
 const LONG kNoVersion = static_cast<LONG>(0xFFFFFFFF);
 
-const adaptermethod::Method kGetHbaPath{L"GetHbaPath", L"L_METHOD_ETHERNETADAPTER_GET_HBA_PATH", true};
-const adaptermethod::Method kGetNDISVersion{L"GetNDISVersion", L"L_METHOD_ETHERNETADAPTER_GETNDISVERSION", false};
-const adaptermethod::Method kIsiSCSIEnabled{L"IsiSCSIEnabled", L"L_METHOD_ETHERNETADAPTER_IS_ISCSI_ENABLED", false};
-const adaptermethod::Method kIsiSCSISupported{L"IsiSCSISupported", L"L_METHOD_ETHERNETADAPTER_IS_ISCSI_SUPPORTED",
-                                              false};
-const adaptermethod::Method kIsFcoePagingFile{L"IsFcoePagingFileLocatedOnTarget",
-                                              L"L_METHOD_ETHERNETADAPTER_IS_FCOE_PAGING_FILE_ON_REMOTE_TARGET", true};
+const providermethod::Method kGetHbaPath{
+    .pszName = L"GetHbaPath",
+    .pClass = &providermethod::kEthernetAdapter,
+    .pszGetMethodLine = L"GetMethod -> L_METHOD_ETHERNETADAPTER_GET_HBA_PATH",
+    .pszExecMethodLine = L"ExecMethod -> wsAdapterID, L_METHOD_ETHERNETADAPTER_GET_HBA_PATH",
+    .eFailing = providermethod::Failing::kErrorsOnly,
+};
+const providermethod::Method kGetNDISVersion{
+    .pszName = L"GetNDISVersion",
+    .pszExecMethodLine = L"ExecMethod -> wsAdapterID, L_METHOD_ETHERNETADAPTER_GETNDISVERSION",
+    .eFailing = providermethod::Failing::kErrorsOnly,
+};
+const providermethod::Method kIsiSCSIEnabled{
+    .pszName = L"IsiSCSIEnabled",
+    .pszExecMethodLine = L"ExecMethod -> wsAdapterID, L_METHOD_ETHERNETADAPTER_IS_ISCSI_ENABLED",
+    .eFailing = providermethod::Failing::kErrorsOnly,
+};
+const providermethod::Method kIsiSCSISupported{
+    .pszName = L"IsiSCSISupported",
+    .pszExecMethodLine = L"ExecMethod -> wsAdapterID, L_METHOD_ETHERNETADAPTER_IS_ISCSI_SUPPORTED",
+    .eFailing = providermethod::Failing::kErrorsOnly,
+};
+const providermethod::Method kIsFcoePagingFile{
+    .pszName = L"IsFcoePagingFileLocatedOnTarget",
+    .pClass = &providermethod::kEthernetAdapter,
+    .pszGetMethodLine = L"GetMethod -> L_METHOD_ETHERNETADAPTER_IS_FCOE_PAGING_FILE_ON_REMOTE_TARGET",
+    .pszExecMethodLine = L"ExecMethod -> wsAdapterID, L_METHOD_ETHERNETADAPTER_IS_FCOE_PAGING_FILE_ON_REMOTE_TARGET",
+    .eFailing = providermethod::Failing::kErrorsOnly,
+};
 
 }  // namespace
 
 HRESULT CAccesor::GetHbaPath(const std::wstring& wsAdapterID, std::wstring& wsHbaPath) {
   CQorFunctionTrace cTrace(L"CAccesor::GetHbaPath");
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kGetHbaPath, 0, pOutParams);
+  HRESULT hRes = providermethod::ExecOnAdapter(*this, wsAdapterID, kGetHbaPath, pOutParams);
   if (FAILED(hRes)) return hRes;
 
   wsHbaPath.clear();
@@ -32,7 +54,7 @@ HRESULT CAccesor::GetHbaPath(const std::wstring& wsAdapterID, std::wstring& wsHb
       {kSourceFile, __LINE__, L"GetPropertyAsString -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_HBA_PATH"});
   if (FAILED(hRes)) return hRes;
   wsHbaPath = sHbaPath;
-  return adaptermethod::ReadReturnValue(pOutParams);
+  return providermethod::ReadReturnValue(pOutParams);
 }
 
 HRESULT CAccesor::GetNDIS_Version(const std::wstring& wsAdapterID, UINT* puMajorVersion, UINT* puMinorVersion) {
@@ -42,7 +64,7 @@ HRESULT CAccesor::GetNDIS_Version(const std::wstring& wsAdapterID, UINT* puMajor
   *puMajorVersion = static_cast<UINT>(lMajor);
   *puMinorVersion = static_cast<UINT>(lMinor);
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kGetNDISVersion, 0, pOutParams);
+  HRESULT hRes = providermethod::ExecOnAdapter(*this, wsAdapterID, kGetNDISVersion, pOutParams);
   if (FAILED(hRes)) return hRes;
 
   hRes = querysupport::Long(
@@ -61,7 +83,7 @@ HRESULT CAccesor::GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInf
   CQorFunctionTrace cTrace(L"CAccesor::GetiSCSI_Info");
   rInfo = AdapteriSCSIInfo{};
   ATL::CComPtr<IWbemClassObject> pInstanceHandle;
-  HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kIsiSCSIEnabled, 0, pInstanceHandle);
+  HRESULT hRes = providermethod::ExecOnAdapter(*this, wsAdapterID, kIsiSCSIEnabled, pInstanceHandle);
   if (FAILED(hRes)) return hRes;
   LONG lStatus = rInfo.iSCSIStatus;
   hRes = querysupport::Long(
@@ -70,7 +92,7 @@ HRESULT CAccesor::GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInf
   if (FAILED(hRes)) return hRes;
   rInfo.iSCSIStatus = static_cast<int>(lStatus);
 
-  hRes = adaptermethod::Exec(*this, wsAdapterID, kIsiSCSISupported, 0, pInstanceHandle);
+  hRes = providermethod::ExecOnAdapter(*this, wsAdapterID, kIsiSCSISupported, pInstanceHandle);
   if (FAILED(hRes)) return hRes;
   const struct {
     const wchar_t* pszName;
@@ -93,7 +115,7 @@ HRESULT CAccesor::GetiSCSI_Info(const std::wstring& wsAdapterID, AdapteriSCSIInf
 HRESULT CAccesor::IsFcoePagingFileLocatedOnTarget(const std::wstring& wsAdapterID, bool* pbHasRemotePagingFile) {
   CQorFunctionTrace cTrace(L"CAccesor::IsFcoePagingFileLocatedOnTarget");
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  HRESULT hRes = adaptermethod::Exec(*this, wsAdapterID, kIsFcoePagingFile, 0, pOutParams);
+  HRESULT hRes = providermethod::ExecOnAdapter(*this, wsAdapterID, kIsFcoePagingFile, pOutParams);
   if (FAILED(hRes)) return hRes;
 
   // A null answer counts as no remote paging file.
@@ -103,5 +125,5 @@ HRESULT CAccesor::IsFcoePagingFileLocatedOnTarget(const std::wstring& wsAdapterI
                              L"GetPropertyAsBool -> pAdapter_OutParams, L_PARAM_ETHERNETADAPTER_HAS_REMOTE_PAGING_FILE"});
   if (FAILED(hRes)) return hRes;
   *pbHasRemotePagingFile = bHasRemotePagingFile;
-  return adaptermethod::ReadReturnValue(pOutParams);
+  return providermethod::ReadReturnValue(pOutParams);
 }

@@ -1,6 +1,6 @@
 #include "accesor.h"
 
-#include "accesor_netservice.h"
+#include "providermethod.h"
 #include "qordebug.h"
 #include "qorwmiutils.h"
 
@@ -8,10 +8,12 @@ namespace {
 
 const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_warnings.cpp";
 
-const CQorNetServiceMethod kGetWendixWarnings = {
-    L"GetWendixWarnings",
-    L"GetMethod -> L_METHOD_GETALLWARNINGS",
-    L"ExecMethod -> bstrObjectPath, L_METHOD_GETALLWARNINGS",
+const providermethod::Method kGetWendixWarnings{
+    .pszName = L"GetWendixWarnings",
+    .pClass = &providermethod::kCoreService,
+    .pszGetMethodLine = L"GetMethod -> L_METHOD_GETALLWARNINGS",
+    .pszExecMethodLine = L"ExecMethod -> bstrObjectPath, L_METHOD_GETALLWARNINGS",
+    .eFailing = providermethod::Failing::kAnyOtherThanOK,
 };
 
 }  // namespace
@@ -24,14 +26,8 @@ HRESULT CAccesor::GetWarnings(DWORD dwMask, std::vector<WarningMessage>& vWarnin
   // The mask narrows this call alone: the scope gives the connection all data back.
   CPartialDataScope cPartialData(*this, cCall.Context(), dwMask, 0);
 
-  ATL::CComPtr<IWbemClassObject> pInParameters;
-  hRes = GetNetServiceInParameters(cCall.Service(), kGetWendixWarnings, pInParameters);
-  if (hRes != S_OK) return hRes;
-  _bstr_t bstrObjectPath;
-  hRes = GetNetServicePath(*this, bstrObjectPath);
-  if (hRes != S_OK) return hRes;
   ATL::CComPtr<IWbemClassObject> pOutParams;
-  hRes = ExecNetServiceMethod(cCall, kGetWendixWarnings, bstrObjectPath, pInParameters, pOutParams);
+  hRes = providermethod::ExecOnCoreService(*this, cCall, kGetWendixWarnings, pOutParams);
   if (hRes != S_OK) return hRes;
 
   LONG lReturnValue = 0;

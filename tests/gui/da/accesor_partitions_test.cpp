@@ -189,6 +189,9 @@ TEST_F(Partitions, EachFailingStepIsReturnedAndLogged) {
        WBEM_E_FAILED, "((pIWbemService == NULL) || (pIWbemContext == NULL))"},
       {"class", Read, [](auto&) { sim::wbem::FailCall(L"GetObject", WBEM_E_ACCESS_DENIED, 0, 1, L"Sulan_NetService"); },
        WBEM_E_ACCESS_DENIED, "GetObject -> L_CLASS_SULAN_CORESERVICE"},
+      {"status code of the class", Read,
+       [](auto&) { sim::wbem::FailCall(L"GetObject", WBEM_S_FALSE, 0, 1, L"Sulan_NetService"); }, WBEM_S_FALSE,
+       "GetObject -> L_CLASS_SULAN_CORESERVICE"},
       {"class for the send", Send,
        [](auto&) { sim::wbem::FailCall(L"GetObject", WBEM_E_ACCESS_DENIED, 1, 1, L"Sulan_NetService"); },
        WBEM_E_ACCESS_DENIED, "GetObject -> L_CLASS_SULAN_CORESERVICE"},
@@ -230,6 +233,9 @@ TEST_F(Partitions, EachFailingStepIsReturnedAndLogged) {
          sim::wbem::FailCall(L"ExecMethod", WBEM_E_INVALID_PARAMETER, 0, 1, L"ValidateAndSetBandwidthsForPort");
        },
        WBEM_E_INVALID_PARAMETER, "ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS"},
+      {"status code of ValidateAndSetBandwidthsForPort", Send,
+       [](auto&) { sim::wbem::FailCall(L"ExecMethod", WBEM_S_TIMEDOUT, 0, 1, L"ValidateAndSetBandwidthsForPort"); },
+       WBEM_S_TIMEDOUT, "ExecMethod -> bstrObjectPath, QOR2_WMI_METHOD_VALIDATE_AND_SET_BANDWIDTHS"},
       {"WarningMessages read", Send, [](auto&) { sim::wbem::FailPropertyRead(L"WarningMessages", WBEM_E_NOT_FOUND); },
        WBEM_E_NOT_FOUND, "GetPropertyWarningMessages - failed."},
   };

@@ -69,6 +69,8 @@ TEST_F(AdapterState, FailuresReturnTheFailingCallsCode) {
   } kCases[] = {
       {"class fetch", [] { sim::wbem::FailCall(L"GetObject", WBEM_E_ACCESS_DENIED); }, WBEM_E_ACCESS_DENIED, 77,
        "GetObject -> L_CLASS_SULAN_CORESERVICE"},
+      {"status code of the class fetch, which is no failure", [] { sim::wbem::FailCall(L"GetObject", WBEM_S_FALSE); },
+       WBEM_E_FAILED, 77, "GetObject -> L_CLASS_SULAN_CORESERVICE -> NULL"},
       {"method", [] { sim::wbem::FailCall(L"ExecMethod", WBEM_E_PROVIDER_FAILURE); }, WBEM_E_PROVIDER_FAILURE, 77,
        "ExecMethod -> pSulanService, GetAdapterState"},
       {"State read", [] { sim::wbem::FailPropertyRead(L"State", WBEM_E_NOT_FOUND); }, WBEM_E_NOT_FOUND, kPreset,

@@ -219,6 +219,8 @@ TEST_F(AdapterMethods, EachStepOfTheMethodCallReturnsItsOwnFailure) {
        WBEM_E_ACCESS_DENIED},
       {"method", false, [] { sim::wbem::FailCall(L"ExecMethod", WBEM_E_PROVIDER_FAILURE); }, false,
        WBEM_E_PROVIDER_FAILURE},
+      {"status code of the class fetch, which is no failure", true,
+       [] { sim::wbem::FailCall(L"GetObject", WBEM_S_FALSE); }, false, WBEM_E_FAILED},
   };
   for (const Operation& cOperation : kOperations) {
     for (const auto& c : kFailures) {
