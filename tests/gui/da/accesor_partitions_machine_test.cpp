@@ -1,7 +1,6 @@
 // Partitions, profiles, system warnings and the hardware record against the bundled
 // sample machine and the maker's provider: port 1 of the N-2640 card carries two
 // partitions, with minimum shares of 60 and 40 per cent.
-#include <sim/machine.h>
 #include <sim/provider.h>
 #include <sim/wbem.h>
 
@@ -11,76 +10,63 @@
 #include "accesor.h"
 #include "adapter_queries_fixture.h"
 #include "adapterpciinfo.h"
+#include "machine_fixture.h"
 
 namespace {
 
 using datest::AdapterPath;
 using datest::CallContextText;
 
-constexpr wchar_t kPartition1[] = L"{05DCD7D6-11C4-4846-A431-7645DD1A5ABD}";
-constexpr wchar_t kPartition2[] = L"{58F91FD7-BC4A-4D51-B607-336383D8E9CA}";
-constexpr wchar_t kE118[] = L"{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
+using datest::sample::kE118;
+using datest::sample::kN2640P11;
+using datest::sample::kN2640P12;
 
-class SampleMachinePartitions : public datest::AccesorTest {
+class SampleMachinePartitions : public datest::SampleMachineTest {
  protected:
-  void SetUp() override {
-    AccesorTest::SetUp();
-    auto cLoaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
-    ASSERT_TRUE(cLoaded) << cLoaded.error;
-    ASSERT_EQ(m_cAccesor.InitAccesor(), S_OK);
-    sim::wbem::ClearJournal();
-  }
-  void TearDown() override {
-    m_cAccesor.UninitAccesor();
-    AccesorTest::TearDown();
-  }
-
   static long long StoredMinimum(const wchar_t* pszGuid) {
     auto vValue = sim::wbem::GetProperty(datest::kProviderNamespace, datest::AdapterRelPath(pszGuid), L"MinBWPercent");
     return vValue ? vValue->Number() : -1;
   }
-
-  CAccesor m_cAccesor{L"127.0.0.1"};
 };
 
 // The bandwidth dialog's way: read the port, change the two shares, validate (0), then
 // store inside a transaction (2).
 TEST_F(SampleMachinePartitions, NewSharesAreValidatedThenStoredInATransaction) {
   std::vector<Partition> vPartitions;
-  ASSERT_EQ(m_cAccesor.GetPartitionsForPort(kPartition2, vPartitions), S_OK);
+  ASSERT_EQ(m_cAccesor.GetPartitionsForPort(kN2640P12, vPartitions), S_OK);
   ASSERT_EQ(vPartitions.size(), 2u);
-  EXPECT_EQ(vPartitions[0].DeviceGuid, kPartition1);
+  EXPECT_EQ(vPartitions[0].DeviceGuid, kN2640P11);
   EXPECT_EQ(vPartitions[0].MinBWPercent, 60);
-  EXPECT_EQ(vPartitions[1].DeviceGuid, kPartition2);
+  EXPECT_EQ(vPartitions[1].DeviceGuid, kN2640P12);
   EXPECT_EQ(vPartitions[1].PartitionNumber, 2);
 
   vPartitions[0].MinBWPercent = 30;
   vPartitions[1].MinBWPercent = 70;
   std::vector<WarningMessage> vWarnings;
-  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kPartition1, vPartitions, vWarnings, 0), S_OK);
+  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kN2640P11, vPartitions, vWarnings, 0), S_OK);
   EXPECT_TRUE(vWarnings.empty());
-  EXPECT_EQ(StoredMinimum(kPartition1), 60) << "validating stores nothing";
+  EXPECT_EQ(StoredMinimum(kN2640P11), 60) << "validating stores nothing";
 
   ASSERT_EQ(m_cAccesor.BeginApply(), S_OK);
-  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kPartition1, vPartitions, vWarnings, 2), S_OK);
-  EXPECT_EQ(StoredMinimum(kPartition1), 60) << "held in the client set";
+  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kN2640P11, vPartitions, vWarnings, 2), S_OK);
+  EXPECT_EQ(StoredMinimum(kN2640P11), 60) << "held in the client set";
   bool bReboot = true;
   ASSERT_EQ(m_cAccesor.ApplyDone(&bReboot), S_OK);
-  EXPECT_EQ(StoredMinimum(kPartition1), 30);
-  EXPECT_EQ(StoredMinimum(kPartition2), 70);
+  EXPECT_EQ(StoredMinimum(kN2640P11), 30);
+  EXPECT_EQ(StoredMinimum(kN2640P12), 70);
   EXPECT_TRUE(vWarnings.empty());
 }
 
 TEST_F(SampleMachinePartitions, SharesThatDoNotAddUpAreRefusedByAWarning) {
   std::vector<Partition> vPartitions;
-  ASSERT_EQ(m_cAccesor.GetPartitionsForPort(kPartition1, vPartitions), S_OK);
+  ASSERT_EQ(m_cAccesor.GetPartitionsForPort(kN2640P11, vPartitions), S_OK);
   vPartitions[0].MinBWPercent = 80;
   std::vector<WarningMessage> vWarnings;
-  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kPartition1, vPartitions, vWarnings, 2), S_OK);
+  ASSERT_EQ(m_cAccesor.ValidateAndSetBandwidthsForPort(kN2640P11, vPartitions, vWarnings, 2), S_OK);
   ASSERT_EQ(vWarnings.size(), 1u);
   EXPECT_EQ(static_cast<DWORD>(vWarnings[0].ErrorCode), sim::provider::kWarningBandwidth);
   EXPECT_EQ(vWarnings[0].MessageAction, 1);
-  EXPECT_EQ(StoredMinimum(kPartition1), 60);
+  EXPECT_EQ(StoredMinimum(kN2640P11), 60);
 }
 
 TEST_F(SampleMachinePartitions, APortThatIsNotPartitionedHasNoPartitions) {
@@ -91,7 +77,7 @@ TEST_F(SampleMachinePartitions, APortThatIsNotPartitionedHasNoPartitions) {
 
 TEST_F(SampleMachinePartitions, AProfileReadsItsSettingsWithItsOwnMask) {
   CSettings cSettings;
-  ASSERT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kPartition1), 7, cSettings), S_OK);
+  ASSERT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kN2640P11), 7, cSettings), S_OK);
   ASSERT_FALSE(sim::wbem::Calls(L"ExecQuery").empty());
   EXPECT_EQ(CallContextText(sim::wbem::Calls(L"ExecQuery")[0], L"Sulan_PartialData"), L"65536");
   CSetting* pBuffers = cSettings.GetSettingByName(L"*ReceiveBuffers");
@@ -102,7 +88,7 @@ TEST_F(SampleMachinePartitions, AProfileReadsItsSettingsWithItsOwnMask) {
   const size_t nProfileSettings = cSettings.size();
   for (int eProfileID : {1, 8, -5}) {
     sim::wbem::ClearJournal();
-    EXPECT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kPartition1), eProfileID, cSettings),
+    EXPECT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kN2640P11), eProfileID, cSettings),
               static_cast<HRESULT>(0xFFFFFFFF))
         << eProfileID;
     EXPECT_TRUE(sim::wbem::Journal().empty()) << eProfileID;
@@ -116,7 +102,7 @@ TEST_F(SampleMachinePartitions, TheProfileMasks) {
   for (int eProfileID = 2; eProfileID <= 7; ++eProfileID) {
     sim::wbem::ClearJournal();
     CSettings cSettings;
-    EXPECT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kPartition1), eProfileID, cSettings), S_OK) << eProfileID;
+    EXPECT_EQ(m_cAccesor.GetProfileDetails(AdapterPath(kN2640P11), eProfileID, cSettings), S_OK) << eProfileID;
     std::vector<sim::wbem::Call> vQueries = sim::wbem::Calls(L"ExecQuery");
     ASSERT_FALSE(vQueries.empty()) << eProfileID;
     EXPECT_EQ(CallContextText(vQueries[0], L"Sulan_PartialData"), std::to_wstring(aMasks[eProfileID - 2]))
@@ -135,7 +121,7 @@ TEST_F(SampleMachinePartitions, SystemWarningsComeFromTheCoreService) {
 
 TEST_F(SampleMachinePartitions, TheHardwareRecordOfAPartition) {
   AdapterPCIInfo info;
-  ASSERT_EQ(m_cAccesor.GetAdapterPCIInfo(AdapterPath(kPartition1), info), S_OK);
+  ASSERT_EQ(m_cAccesor.GetAdapterPCIInfo(AdapterPath(kN2640P11), info), S_OK);
   EXPECT_EQ(info.ControllerID, L"Bramox(R) N-2640 40 Gigabit Ethernet Controller");
   EXPECT_EQ(info.BusType, L"PCI Express");
   EXPECT_EQ(info.NegotiatedLinkSpeed, L"8.0 GT/s");

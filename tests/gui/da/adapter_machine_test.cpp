@@ -1,37 +1,22 @@
 // The device-model queries against the bundled sample machine and the maker's provider:
 // its team of two S-412 ports, the four partitions of the N-2640 card and the E-118.
-#include <sim/machine.h>
-
 #include "adapter.h"
 #include "adapter_queries_fixture.h"
 #include "adapterport.h"
+#include "machine_fixture.h"
 #include "team.h"
 
 namespace {
 
 using datest::AdapterPath;
 using datest::TeamPath;
+using datest::sample::kE118;
+using datest::sample::kN2640P11;
+using datest::sample::kS412Port1;
+using datest::sample::kS412Port2;
+using datest::sample::kTeam;
 
-constexpr wchar_t kE118[] = L"{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
-constexpr wchar_t kN2640P11[] = L"{05DCD7D6-11C4-4846-A431-7645DD1A5ABD}";
-constexpr wchar_t kS412Port1[] = L"{A412E5B8-62A6-4C1E-B9F6-F42500AB78C9}";
-constexpr wchar_t kS412Port2[] = L"{3486D5C3-C568-42CE-B78E-BB5AA6050C01}";
-constexpr wchar_t kTeam[] = L"{4475828A-7BBE-4AA0-AB46-86328C6D7579}";
-
-class SampleMachine : public datest::AccesorTest {
- protected:
-  void SetUp() override {
-    AccesorTest::SetUp();
-    auto cLoaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
-    ASSERT_TRUE(cLoaded) << cLoaded.error;
-    ASSERT_EQ(m_cAccesor.InitAccesor(), S_OK);
-  }
-  void TearDown() override {
-    m_cAccesor.UninitAccesor();
-    AccesorTest::TearDown();
-  }
-  CAccesor m_cAccesor{L"127.0.0.1"};
-};
+using SampleMachine = datest::SampleMachineTest;
 
 TEST_F(SampleMachine, TheTeamHasItsTwoPortsWithTheFirstAsPrimary) {
   CTeams cTeams;

@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of reading, writing and validating settings share: the provider's
 // setting classes in MOF, instances of them written in a line, and a connection.
-#include <sim/machine.h>
 #include <sim/wbem.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "accesor.h"
 #include "accesor_fixture.h"
+#include "machine_fixture.h"
 #include "qorobjectpath.h"
 #include "settingtypes.h"
 
@@ -189,12 +189,11 @@ class SettingsTest : public ConnectedTest {
 // The bundled sample machine with the maker's provider.
 class MachineTest : public ConnectedTest {
  protected:
-  static constexpr wchar_t kPlainAdapter[] = L"{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
+  static constexpr const wchar_t* kPlainAdapter = datest::sample::kE118;
 
   void SetUp() override {
     ConnectedTest::SetUp();
-    sim::MachineResult cLoaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
-    ASSERT_TRUE(cLoaded) << cLoaded.error;
+    ASSERT_TRUE(datest::sample::Load());
   }
 
   // The settings of the plain adapter as a page loads them; the journal starts after it.
