@@ -80,7 +80,7 @@ bool KeyMatches(const PropertyDef& property, const Value& stored, const Value& k
     if (const auto* number = std::get_if<long long>(want))
       wanted = *number;
     else if (const auto* textValue = std::get_if<std::wstring>(want))
-      wanted = ParseInteger(*textValue);
+      wanted = ParseInteger(*textValue, type);
     return wanted && NormalizeInteger(type, mine) == NormalizeInteger(type, *wanted);
   }
   return false;

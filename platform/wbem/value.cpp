@@ -121,14 +121,20 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item) {
   return L"";
 }
 
-std::optional<long long> ParseInteger(std::wstring_view textValue) {
+std::optional<long long> ParseInteger(std::wstring_view textValue, CIMTYPE type) {
   std::string narrow;
   for (wchar_t c : textValue) {
     if (c > 0x7F) return std::nullopt;
     narrow.push_back(static_cast<char>(c));
   }
-  long long number = 0;
   const char* end = narrow.data() + narrow.size();
+  if (type == CIM_UINT64 && !narrow.starts_with('-')) {
+    unsigned long long magnitude = 0;
+    auto [stop, error] = std::from_chars(narrow.data(), end, magnitude);
+    if (narrow.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return static_cast<long long>(magnitude);
+  }
+  long long number = 0;
   auto [stop, error] = std::from_chars(narrow.data(), end, number);
   if (narrow.empty() || error != std::errc() || stop != end) return std::nullopt;
   return number;

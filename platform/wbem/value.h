@@ -57,8 +57,10 @@ std::wstring ScalarText(CIMTYPE elementType, const Scalar& item);
 
 bool SameValue(const Value& a, const Value& b);
 
-// A decimal number with an optional minus sign that fills the whole text and fits 64
-// bits; none for anything else (blanks, a plus sign, other digits, overflow).
-std::optional<long long> ParseInteger(std::wstring_view text);
+// A decimal number that fills the whole text, as a property of the integer type reads
+// it: with an optional minus sign in the signed 64-bit range, or for CIM_UINT64 without
+// a sign up to its largest value (as its bit pattern). None for anything else (blanks,
+// a plus sign, other characters, overflow).
+std::optional<long long> ParseInteger(std::wstring_view text, CIMTYPE type = CIM_SINT64);
 
 }  // namespace winplat::wbem

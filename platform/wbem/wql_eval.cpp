@@ -33,7 +33,7 @@ bool Comparable(CIMTYPE type, const Value& literal) {
   if (type == CIM_REAL32 || type == CIM_REAL64)
     return std::holds_alternative<double>(item) || std::holds_alternative<long long>(item);
   if (IsIntegerType(type)) {
-    if (const auto* textValue = std::get_if<std::wstring>(&item)) return ParseInteger(*textValue).has_value();
+    if (const auto* textValue = std::get_if<std::wstring>(&item)) return ParseInteger(*textValue, type).has_value();
     return !std::holds_alternative<bool>(item);
   }
   return false;
@@ -73,7 +73,8 @@ int Order(CIMTYPE type, const Scalar& item, const Value& literalValue) {
   }
   __int128 wanted = 0;
   if (const auto* textValue = std::get_if<std::wstring>(&literal)) {
-    wanted = ParseInteger(*textValue).value_or(0);
+    long long number = ParseInteger(*textValue, type).value_or(0);
+    wanted = type == CIM_UINT64 ? Wide(CIM_UINT64, number) : number;
   } else if (const auto* flag = std::get_if<bool>(&literal)) {
     wanted = *flag ? 1 : 0;
   } else {

@@ -62,6 +62,9 @@ TEST_F(Wql, SelectReadsDerivedClassesAndComparesNumbers) {
   EXPECT_EQ(Keys(L"SELECT * FROM Test_SettingEnum WHERE Detail = 18446744073709551615", L"ParentId"),
             std::vector<std::wstring>{L"{A}"})
       << "the largest unsigned 64-bit number";
+  EXPECT_EQ(Keys(L"SELECT * FROM Test_SettingEnum WHERE Detail = \"18446744073709551615\"", L"ParentId"),
+            std::vector<std::wstring>{L"{A}"})
+      << "a 64-bit number as the decimal text it reads as";
   EXPECT_EQ(Keys(L"SELECT * FROM Test_SettingEnum WHERE Offset < -1", L"ParentId"), std::vector<std::wstring>{L"{A}"});
   EXPECT_EQ(Keys(L"SELECT * FROM Test_SettingInt WHERE Ratio = 0.5", L"Caption"), std::vector<std::wstring>{L"Jumbo"});
   EXPECT_EQ(Keys(L"SELECT * FROM Test_SettingEnum WHERE CurrentValue = \"1\"", L"ParentId"),
