@@ -17,7 +17,8 @@ namespace winplat::system {
 namespace {
 
 // Every block the heap hands out starts with this header, which tells its kind, so a
-// pointer that did not come from here (or was freed already) is refused.
+// pointer into other memory is refused. A block freed already is no memory to read:
+// freeing it again is the caller's fault, which the sanitizer build reports.
 constexpr uint32_t kFixedBlock = 0x50414548;     // the payload is the caller's memory
 constexpr uint32_t kMoveableBlock = 0x564F4D48;  // the payload is a handle: a pointer to a fixed block
 
