@@ -47,6 +47,16 @@ bool SameScalar(CIMTYPE elementType, const Scalar& a, const Scalar& b) {
   return a == b;
 }
 
+// The whole text as one decimal number of type T; none when anything is left over.
+template <class T>
+std::optional<T> WholeDecimal(std::string_view digits) {
+  T number{};
+  const char* end = digits.data() + digits.size();
+  auto [stop, error] = std::from_chars(digits.data(), end, number);
+  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 bool IsIntegerType(CIMTYPE t) {
@@ -127,17 +137,11 @@ std::optional<long long> ParseInteger(std::wstring_view textValue, CIMTYPE type)
     if (c > 0x7F) return std::nullopt;
     narrow.push_back(static_cast<char>(c));
   }
-  const char* end = narrow.data() + narrow.size();
   if (type == CIM_UINT64 && !narrow.starts_with('-')) {
-    unsigned long long magnitude = 0;
-    auto [stop, error] = std::from_chars(narrow.data(), end, magnitude);
-    if (narrow.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return static_cast<long long>(magnitude);
+    auto magnitude = WholeDecimal<unsigned long long>(narrow);
+    return magnitude ? std::optional<long long>(static_cast<long long>(*magnitude)) : std::nullopt;
   }
-  long long number = 0;
-  auto [stop, error] = std::from_chars(narrow.data(), end, number);
-  if (narrow.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return number;
+  return WholeDecimal<long long>(narrow);
 }
 
 bool SameValue(const Value& a, const Value& b) {
