@@ -367,11 +367,12 @@ class CAccesor {
 
   // Validation (accesor_validation.cpp): the class's method on the target with the
   // in-parameters the caller sets on the method's definition (a result other than S_OK
-  // ends the call); the warnings read are appended, *phReaderResult their reader's result.
+  // ends the call; a failed method call is logged with pszExecMethodLine); the warnings
+  // read are appended, *phReaderResult their reader's result.
   using ValidationInputs = std::function<HRESULT(IWbemServices*, IWbemContext*, IWbemClassObject* pInParams)>;
   HRESULT RunValidation(const wchar_t* pszClass, const wchar_t* pszMethod, const std::wstring& wsTarget,
-                        const ValidationInputs& fnSetInputs, std::vector<WarningMessage>& vWarnings,
-                        HRESULT* phReaderResult);
+                        const wchar_t* pszExecMethodLine, const ValidationInputs& fnSetInputs,
+                        std::vector<WarningMessage>& vWarnings, HRESULT* phReaderResult);
 
   // Teams.
 

@@ -134,8 +134,8 @@ HRESULT PutSettingsInputs(IWbemServices* pIWbemService, IWbemContext* pIWbemCont
 }  // namespace
 
 HRESULT CAccesor::RunValidation(const wchar_t* pszClass, const wchar_t* pszMethod, const std::wstring& wsTarget,
-                                const ValidationInputs& fnSetInputs, std::vector<WarningMessage>& vWarnings,
-                                HRESULT* phReaderResult) {
+                                const wchar_t* pszExecMethodLine, const ValidationInputs& fnSetInputs,
+                                std::vector<WarningMessage>& vWarnings, HRESULT* phReaderResult) {
   CAccesorCall cCall(*this);
   if (HRESULT hCheck = cCall.Check(kSourceFile, __LINE__); hCheck != S_OK) return hCheck;
   IWbemServices* pIWbemService = cCall.Service();
@@ -158,7 +158,7 @@ HRESULT CAccesor::RunValidation(const wchar_t* pszClass, const wchar_t* pszMetho
   hRes = pIWbemService->ExecMethod(_bstr_t(wsTarget.c_str()), _bstr_t(pszMethod), 0, pIWbemContext, pInParams,
                                    &pOutParams, nullptr);
   if (hRes != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"ExecMethod -> %s, %s", wsTarget.c_str(), pszMethod);
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", pszExecMethodLine);
     return hRes;
   }
   hRes = CQorWMI::GetPropertyWarningMessages(pOutParams, L"WarningMessages", vWarnings);
@@ -183,6 +183,7 @@ HRESULT CAccesor::ValidateSettingsModification(const std::wstring& wsAdapterID, 
   HRESULT hReaderResult = S_OK;
   HRESULT hRes = RunValidation(
       L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification", wsAdapterID,
+      L"ExecMethod -> wsAdapterID, QOR_METHOD_VALIDATE_SETTINGS_MODIFICATION",
       [&](IWbemServices* pIWbemService, IWbemContext* pIWbemContext, IWbemClassObject* pInParams) {
         return PutSettingsInputs(pIWbemService, pIWbemContext, pInParams, vSettings, bSetValues);
       },
@@ -202,6 +203,7 @@ HRESULT CAccesor::ValidateSettingModification(const CQorString& wsAdapterGuid, C
   hRes = RunValidation(
       pKind->pszClass, L"ValidateSettingModification",
       AdapterSettingPath(pKind->pszClass, rSetting.m_sName, wsAdapterGuid),
+      L"ExecMethod -> wsAdapterID, QOR2_WMI_METHOD_VALIDATE_SETTING_MODIFICATION",
       [&](IWbemServices*, IWbemContext*, IWbemClassObject* pInParams) {
         HRESULT hPut = pInParams->Put(pKind->pszParameter, 0, &vValue, 0);
         if (hPut != S_OK) gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> %s", pKind->pszParameter);

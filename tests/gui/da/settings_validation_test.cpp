@@ -234,6 +234,7 @@ TEST_F(Validation, AForbiddingWarningOrAFailedCheckPreventsTheWrite) {
     EXPECT_EQ(Stored(cBuffers.m_sPath, L"CurrentValue") == c.pszValue, c.bWritten) << c.pszWhat;
     EXPECT_EQ(vWarnings.size(), c.nWarningsAfter) << c.pszWhat;
   }
+  EXPECT_TRUE(Logged("ExecMethod -> wsAdapterID, QOR2_WMI_METHOD_VALIDATE_SETTING_MODIFICATION"));
 }
 
 TEST_F(Validation, AFailedStepSendsNothingFurther) {
