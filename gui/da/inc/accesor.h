@@ -19,7 +19,6 @@
 #include <objidl.h>
 #include <wbemidl.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -364,15 +363,6 @@ class CAccesor {
   // with the flags; pszWriter names the writer in the log.
   HRESULT PutSettingValue(IWbemClassObject* pInstance, const _bstr_t& bstrName, VARIANT& vValue, LONG lFlags,
                           const wchar_t* pszWriter);
-
-  // Validation (accesor_validation.cpp): the class's method on the target with the
-  // in-parameters the caller sets on the method's definition (a result other than S_OK
-  // ends the call; a failed method call is logged with pszExecMethodLine); the warnings
-  // read are appended, *phReaderResult their reader's result.
-  using ValidationInputs = std::function<HRESULT(IWbemServices*, IWbemContext*, IWbemClassObject* pInParams)>;
-  HRESULT RunValidation(const wchar_t* pszClass, const wchar_t* pszMethod, const std::wstring& wsTarget,
-                        const wchar_t* pszExecMethodLine, const ValidationInputs& fnSetInputs,
-                        std::vector<WarningMessage>& vWarnings, HRESULT* phReaderResult);
 
   // Teams.
 

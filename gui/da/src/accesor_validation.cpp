@@ -5,6 +5,7 @@
 
 #include "accesor.h"
 #include "accesor_settingvalues.h"
+#include "providermethod.h"
 #include "qordebug.h"
 #include "qorwmiutils.h"
 #include "settingtypes.h"
@@ -61,15 +62,38 @@ HRESULT SettingObjArray(IWbemClassObject* pSettingObjClass, const std::vector<CS
 // provider has no check for a multiple selection.
 struct KindValidation {
   SettingType eType;
-  const wchar_t* pszClass;
+  providermethod::Class cClass;
   const wchar_t* pszParameter;
 };
 const KindValidation kKindValidations[] = {
-    {SETTING_TYPE_ENUM, L"Sulan_AdapterSettingEnum", L"CurrentValue"},
-    {SETTING_TYPE_STRING, L"Sulan_AdapterSettingString", L"CurrentValue"},
-    {SETTING_TYPE_INT, L"Sulan_AdapterSettingInt", L"CurrentValue"},
-    {SETTING_TYPE_SLIDER, L"Sulan_AdapterSettingSlider", L"CurrentValue"},
-    {SETTING_TYPE_MULTISTRING, L"Sulan_AdapterSettingMultiString", L"CurrentValues"},
+    {SETTING_TYPE_ENUM, {L"Sulan_AdapterSettingEnum", nullptr, true}, L"CurrentValue"},
+    {SETTING_TYPE_STRING, {L"Sulan_AdapterSettingString", nullptr, true}, L"CurrentValue"},
+    {SETTING_TYPE_INT, {L"Sulan_AdapterSettingInt", nullptr, true}, L"CurrentValue"},
+    {SETTING_TYPE_SLIDER, {L"Sulan_AdapterSettingSlider", nullptr, true}, L"CurrentValue"},
+    {SETTING_TYPE_MULTISTRING, {L"Sulan_AdapterSettingMultiString", nullptr, true}, L"CurrentValues"},
+};
+
+const providermethod::Class kAdapterClass{L"Sulan_PhysicalEthernetAdapter", nullptr, true};
+
+const providermethod::Validation kSettingsValidation{
+    .cMethod = {.pszName = L"ValidateSettingsModification",
+                .pClass = &kAdapterClass,
+                .pszExecMethodLine = L"ExecMethod -> wsAdapterID, QOR_METHOD_VALIDATE_SETTINGS_MODIFICATION",
+                .eFailing = providermethod::Failing::kAnyOtherThanOK,
+                .bNeedsDefinition = true},
+    .pszReadFailureLine =
+        L"ValidateSettingsModification - GetPropertyWarningMessages -> pWbemClassObject_OutParams - failed.",
+    .bReturnsReaderResult = true,
+};
+
+// The class is the setting kind's.
+const providermethod::Validation kSettingValidation{
+    .cMethod = {.pszName = L"ValidateSettingModification",
+                .pszExecMethodLine = L"ExecMethod -> wsAdapterID, QOR2_WMI_METHOD_VALIDATE_SETTING_MODIFICATION",
+                .eFailing = providermethod::Failing::kAnyOtherThanOK,
+                .bNeedsDefinition = true},
+    .pszReadFailureLine =
+        L"ValidateSettingModification - GetPropertyWarningMessages -> pWbemClassObject_OutParams - failed.",
 };
 
 const KindValidation* ValidationOfKind(SettingType eType) {
@@ -107,69 +131,26 @@ HRESULT CurrentValueVariant(const CSetting& cSetting, CComVariant& vValue) {
 
 // The in-parameters of ValidateSettingsModification: the settings as SettingObj
 // instances and the caller's number.
-HRESULT PutSettingsInputs(IWbemServices* pIWbemService, IWbemContext* pIWbemContext, IWbemClassObject* pInParams,
-                          const std::vector<CSetting*>& vSettings, int bSetValues) {
+HRESULT PutSettingsInputs(const CAccesorCall& cCall, IWbemClassObject* pInParams, const std::vector<CSetting*>& vSettings,
+                          int bSetValues) {
   CComPtr<IWbemClassObject> pSettingObjClass;
-  HRESULT hRes = pIWbemService->GetObject(_bstr_t(L"SettingObj"), 0, pIWbemContext, &pSettingObjClass, nullptr);
+  HRESULT hRes = cCall.Service()->GetObject(_bstr_t(L"SettingObj"), 0, cCall.Context(), &pSettingObjClass, nullptr);
   if (hRes != S_OK || !pSettingObjClass) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"GetObject -> SettingObj");
     return hRes != S_OK ? hRes : WBEM_E_FAILED;
   }
   CComVariant vSettingsArray;
   if ((hRes = SettingObjArray(pSettingObjClass, vSettings, vSettingsArray)) != S_OK) return hRes;
-  hRes = pInParams->Put(L"settings", 0, &vSettingsArray, 0);
+  hRes = providermethod::PutInParameter(pInParams, L"settings", vSettingsArray,
+                                        L"Put -> QOR_PARAM_VALIDATE_SETTINGS_MODIFICATION_SETTINGS");
   vSettingsArray.Clear();
-  if (hRes != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> QOR_PARAM_VALIDATE_SETTINGS_MODIFICATION_SETTINGS");
-    return hRes;
-  }
+  if (hRes != S_OK) return hRes;
   CComVariant vSetValues(bSetValues);
-  if ((hRes = pInParams->Put(L"bSetValues", 0, &vSetValues, 0)) != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> QOR_PARAM_VALIDATE_SETTINGS_MODIFICATION_SAVE");
-    return hRes;
-  }
-  return S_OK;
+  return providermethod::PutInParameter(pInParams, L"bSetValues", vSetValues,
+                                        L"Put -> QOR_PARAM_VALIDATE_SETTINGS_MODIFICATION_SAVE");
 }
 
 }  // namespace
-
-HRESULT CAccesor::RunValidation(const wchar_t* pszClass, const wchar_t* pszMethod, const std::wstring& wsTarget,
-                                const wchar_t* pszExecMethodLine, const ValidationInputs& fnSetInputs,
-                                std::vector<WarningMessage>& vWarnings, HRESULT* phReaderResult) {
-  CAccesorCall cCall(*this);
-  if (HRESULT hCheck = cCall.Check(kSourceFile, __LINE__); hCheck != S_OK) return hCheck;
-  IWbemServices* pIWbemService = cCall.Service();
-  IWbemContext* pIWbemContext = cCall.Context();
-  CComPtr<IWbemClassObject> pClass;
-  HRESULT hRes = pIWbemService->GetObject(_bstr_t(pszClass), 0, pIWbemContext, &pClass, nullptr);
-  if (hRes != S_OK || !pClass) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetObject -> %s", pszClass);
-    return hRes != S_OK ? hRes : WBEM_E_FAILED;
-  }
-  CComPtr<IWbemClassObject> pInParams;
-  hRes = pClass->GetMethod(pszMethod, 0, &pInParams, nullptr);
-  if (hRes != S_OK || !pInParams) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetMethod -> %s, %s", pszClass, pszMethod);
-    return hRes != S_OK ? hRes : WBEM_E_FAILED;
-  }
-  if ((hRes = fnSetInputs(pIWbemService, pIWbemContext, pInParams)) != S_OK) return hRes;
-
-  CComPtr<IWbemClassObject> pOutParams;
-  hRes = pIWbemService->ExecMethod(_bstr_t(wsTarget.c_str()), _bstr_t(pszMethod), 0, pIWbemContext, pInParams,
-                                   &pOutParams, nullptr);
-  if (hRes != S_OK) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", pszExecMethodLine);
-    return hRes;
-  }
-  hRes = CQorWMI::GetPropertyWarningMessages(pOutParams, L"WarningMessages", vWarnings);
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"%s - GetPropertyWarningMessages -> pWbemClassObject_OutParams - failed.",
-                     pszMethod);
-    return hRes;
-  }
-  *phReaderResult = hRes;
-  return S_OK;
-}
 
 HRESULT CAccesor::ValidateSettingsModification(const std::wstring& wsAdapterID, CSettings& rSettings,
                                                std::vector<WarningMessage>& vWarnings, int bSetValues) {
@@ -180,15 +161,10 @@ HRESULT CAccesor::ValidateSettingsModification(const std::wstring& wsAdapterID, 
     if (pSetting) vSettings.push_back(pSetting);
   if (vSettings.empty()) return S_OK;
 
-  HRESULT hReaderResult = S_OK;
-  HRESULT hRes = RunValidation(
-      L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification", wsAdapterID,
-      L"ExecMethod -> wsAdapterID, QOR_METHOD_VALIDATE_SETTINGS_MODIFICATION",
-      [&](IWbemServices* pIWbemService, IWbemContext* pIWbemContext, IWbemClassObject* pInParams) {
-        return PutSettingsInputs(pIWbemService, pIWbemContext, pInParams, vSettings, bSetValues);
-      },
-      vWarnings, &hReaderResult);
-  return hRes == S_OK ? hReaderResult : hRes;
+  CAccesorCall cCall(*this);
+  return providermethod::ExecValidation(
+      cCall, kSettingsValidation, wsAdapterID, vWarnings,
+      [&](IWbemClassObject* pInParams) { return PutSettingsInputs(cCall, pInParams, vSettings, bSetValues); });
 }
 
 HRESULT CAccesor::ValidateSettingModification(const CQorString& wsAdapterGuid, CSetting& rSetting,
@@ -199,17 +175,13 @@ HRESULT CAccesor::ValidateSettingModification(const CQorString& wsAdapterGuid, C
   HRESULT hRes = CurrentValueVariant(rSetting, vValue);
   if (hRes != S_OK) return hRes;
 
-  HRESULT hReaderResult = S_OK;
-  hRes = RunValidation(
-      pKind->pszClass, L"ValidateSettingModification",
-      AdapterSettingPath(pKind->pszClass, rSetting.m_sName, wsAdapterGuid),
-      L"ExecMethod -> wsAdapterID, QOR2_WMI_METHOD_VALIDATE_SETTING_MODIFICATION",
-      [&](IWbemServices*, IWbemContext*, IWbemClassObject* pInParams) {
-        HRESULT hPut = pInParams->Put(pKind->pszParameter, 0, &vValue, 0);
-        if (hPut != S_OK) gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> %s", pKind->pszParameter);
-        return hPut;
-      },
-      vWarnings, &hReaderResult);
+  const std::wstring wsTarget = AdapterSettingPath(pKind->cClass.pszName, rSetting.m_sName, wsAdapterGuid);
+  providermethod::Validation cValidation = kSettingValidation;
+  cValidation.cMethod.pClass = &pKind->cClass;
+  CAccesorCall cCall(*this);
+  hRes = providermethod::ExecValidation(cCall, cValidation, wsTarget, vWarnings, [&](IWbemClassObject* pInParams) {
+    return providermethod::PutInParameter(pInParams, pKind->pszParameter, vValue);
+  });
   if (hRes != S_OK) return hRes;
   gTAVODebug.Print(L"Exiting CAccesor::ValidateSettingModification");
   return S_OK;

@@ -14,8 +14,18 @@ namespace {
 
 const wchar_t kSourceFile[] = L"gui\\da\\src\\providermethod.cpp";
 
-bool Failed(const Method& cMethod, HRESULT hRes) {
-  return cMethod.eFailing == Failing::kAnyOtherThanOK ? hRes != S_OK : FAILED(hRes);
+bool Failed(Failing eFailing, HRESULT hRes) {
+  return eFailing == Failing::kAnyOtherThanOK ? hRes != S_OK : FAILED(hRes);
+}
+bool Failed(const Method& cMethod, HRESULT hRes) { return Failed(cMethod.eFailing, hRes); }
+
+void LogGetObject(const Class& cClass, bool bNullClass) {
+  if (!cClass.pszGetObjectLine)
+    gTAVODebug.Error(kSourceFile, __LINE__, L"GetObject -> %s", cClass.pszName);
+  else if (bNullClass)
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> NULL", cClass.pszGetObjectLine);
+  else
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cClass.pszGetObjectLine);
 }
 
 HRESULT GetInParameters(const CAccesorCall& cCall, const Method& cMethod,
@@ -25,17 +35,26 @@ HRESULT GetInParameters(const CAccesorCall& cCall, const Method& cMethod,
   HRESULT hRes = cCall.Service()->GetObject(_bstr_t(cClass.pszName), 0,
                                             cClass.bFetchWithContext ? cCall.Context() : nullptr, &pClass, nullptr);
   if (Failed(cMethod, hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cClass.pszGetObjectLine);
+    LogGetObject(cClass, false);
     return hRes;
   }
+  if (cMethod.pszClassFetchedLine) gTAVODebug.Print(L"%s", cMethod.pszClassFetchedLine);
   if (!pClass) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> NULL", cClass.pszGetObjectLine);
+    LogGetObject(cClass, true);
     return WBEM_E_FAILED;
   }
   ATL::CComPtr<IWbemClassObject> pOutDefinition;
   hRes = pClass->GetMethod(cMethod.pszName, 0, &pInParameters,
                            cMethod.bWithOutDefinitionAndCallResult ? &pOutDefinition : nullptr);
-  if (Failed(cMethod, hRes)) gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cMethod.pszGetMethodLine);
+  const bool bMissing = !Failed(cMethod, hRes) && !pInParameters && cMethod.bNeedsDefinition;
+  if (Failed(cMethod, hRes) || bMissing) {
+    if (cMethod.pszGetMethodLine)
+      gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cMethod.pszGetMethodLine);
+    else
+      gTAVODebug.Error(kSourceFile, __LINE__, L"GetMethod -> %s, %s", cClass.pszName, cMethod.pszName);
+    return bMissing ? WBEM_E_FAILED : hRes;
+  }
+  if (cMethod.pszDefinitionReadLine) gTAVODebug.Print(L"%s", cMethod.pszDefinitionReadLine);
   return hRes;
 }
 
@@ -59,8 +78,13 @@ HRESULT Exec(const CAccesorCall& cCall, const Method& cMethod, const InParameter
   HRESULT hRes = cCall.Service()->ExecMethod(bstrObjectPath, _bstr_t(cMethod.pszName), 0, cCall.Context(),
                                              pInParameters, &pOutParams,
                                              cMethod.bWithOutDefinitionAndCallResult ? &pCallResult : nullptr);
-  if (Failed(cMethod, hRes)) gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cMethod.pszExecMethodLine);
-  return hRes;
+  if (!Failed(cMethod, hRes)) return hRes;
+  if (cMethod.pszExecMethodLine)
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cMethod.pszExecMethodLine);
+  else
+    gTAVODebug.Error(kSourceFile, __LINE__, L"ExecMethod -> %s, %s",
+                     bstrObjectPath.length() ? static_cast<const wchar_t*>(bstrObjectPath) : L"", cMethod.pszName);
+  return cMethod.bFailedExecEnds ? hRes : S_OK;
 }
 
 }  // namespace
@@ -73,6 +97,17 @@ InParameters TextInParameter(const wchar_t* pszName, const std::wstring& wsValue
     }
     return S_OK;
   };
+}
+
+HRESULT PutInParameter(IWbemClassObject* pInParameters, const wchar_t* pszName, VARIANT& vValue,
+                       const wchar_t* pszFailureLine, Failing eFailing) {
+  HRESULT hRes = pInParameters->Put(pszName, 0, &vValue, 0);
+  if (!Failed(eFailing, hRes)) return S_OK;
+  if (pszFailureLine)
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", pszFailureLine);
+  else
+    gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> %s", pszName);
+  return hRes;
 }
 
 HRESULT GetCoreServicePath(CAccesor& cAccesor, const Method& cMethod, _bstr_t& bstrObjectPath) {
@@ -114,6 +149,23 @@ HRESULT ExecOnAdapter(CAccesor& cAccesor, const std::wstring& wsAdapterID, const
   }
   CAccesorCall cCall(cAccesor);
   return ExecOnObject(cCall, cMethod, _bstr_t(wsAdapterID.c_str()), pOutParams, fnInParameters);
+}
+
+HRESULT ExecValidation(const CAccesorCall& cCall, const Validation& cValidation, const std::wstring& wsTarget,
+                       std::vector<WarningMessage>& vWarnings, const InParameters& fnInParameters) {
+  ATL::CComPtr<IWbemClassObject> pOutParams;
+  HRESULT hRes = ExecOnObject(cCall, cValidation.cMethod, _bstr_t(wsTarget.c_str()), pOutParams, fnInParameters);
+  if (Failed(cValidation.cMethod, hRes)) return hRes;
+  if (!pOutParams && cValidation.bNeedsOutParams) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"Outparam of method is NULL");
+    return WBEM_E_FAILED;
+  }
+  hRes = CQorWMI::GetPropertyWarningMessages(pOutParams, L"WarningMessages", vWarnings);
+  if (FAILED(hRes)) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cValidation.pszReadFailureLine);
+    return hRes;
+  }
+  return cValidation.bReturnsReaderResult ? hRes : S_OK;
 }
 
 HRESULT ReadReturnValue(IWbemClassObject* pOutParams) {
