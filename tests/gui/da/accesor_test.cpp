@@ -277,7 +277,7 @@ TEST_F(Connection, AnotherThreadUsesItsOwnConnection) {
   HRESULT hCopyBegin = E_FAIL;
   std::thread cWorker([&] {
     datest::ComThread cCom(COINIT_APARTMENTTHREADED);
-    ASSERT_EQ(cCom.hResult, S_OK);
+    ASSERT_EQ(cCom.result, S_OK);
     dwWorkerThread = GetCurrentThreadId();
     hWrongThread = sim::com::CheckApartment(pMainService);
     auto* pAccesor = new CAccesor(L"127.0.0.1");

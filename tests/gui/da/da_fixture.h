@@ -13,21 +13,13 @@
 #include <vector>
 
 #include "../../common/log_fixture.h"
+#include "com_thread.h"
 
 namespace datest {
 
 inline constexpr wchar_t kProviderNamespace[] = L"ROOT\\BramoxQOR2";
 
-// COM in the given model on the calling thread for the life of the object.
-struct ComThread {
-  explicit ComThread(DWORD dwModel = COINIT_APARTMENTTHREADED) : hResult(CoInitializeEx(nullptr, dwModel)) {}
-  ~ComThread() {
-    if (SUCCEEDED(hResult)) CoUninitialize();
-  }
-  ComThread(const ComThread&) = delete;
-  ComThread& operator=(const ComThread&) = delete;
-  HRESULT hResult;
-};
+using qortest::ComThread;
 
 inline std::string Narrow(const std::wstring& wsText) { return std::string(wsText.begin(), wsText.end()); }
 
@@ -37,7 +29,7 @@ class DataAccessTest : public qortest::LogTest {
   void SetUp() override {
     LogTest::SetUp();
     ASSERT_EQ(Configure(gTAVODebug, L"TAVO", 3), 0);
-    ASSERT_EQ(m_cCom.hResult, S_OK);
+    ASSERT_EQ(m_cCom.result, S_OK);
   }
 
   // A fresh world within one test; the reset also ends COM on the thread.
@@ -45,8 +37,8 @@ class DataAccessTest : public qortest::LogTest {
     sim::Reset();
     RestartModuleLog();
     ASSERT_EQ(Configure(gTAVODebug, L"TAVO", 3), 0);
-    m_cCom.hResult = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ASSERT_EQ(m_cCom.hResult, S_OK);
+    m_cCom.result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ASSERT_EQ(m_cCom.result, S_OK);
   }
 
   static std::vector<std::string> Log() { return Messages(qortest::InTemp()); }

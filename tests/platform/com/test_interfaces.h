@@ -4,6 +4,8 @@
 #include <sim/com.h>
 #include <windows.h>
 
+#include "com_thread.h"
+
 WINPLAT_INTERFACE(ITestWidget, "6c3f5a8e-1d2b-4e7f-9a0c-3b5d7e9f1a2c") : public IUnknown{};
 
 class TestWidget;
@@ -11,13 +13,4 @@ WINPLAT_UUID(TestWidget, "0e4b2d6f-8a1c-4f3e-b5d7-9c2a4e6f8b1d")
 
 inline IUnknown* NewWidget() { return sim::com::NewObject({__uuidof(ITestWidget)}); }
 
-// Apartment-threaded COM on the calling thread for the life of the object.
-struct ComThread {
-  explicit ComThread(DWORD model = COINIT_APARTMENTTHREADED) : result(CoInitializeEx(nullptr, model)) {}
-  ~ComThread() {
-    if (SUCCEEDED(result)) CoUninitialize();
-  }
-  ComThread(const ComThread&) = delete;
-  ComThread& operator=(const ComThread&) = delete;
-  HRESULT result;
-};
+using qortest::ComThread;

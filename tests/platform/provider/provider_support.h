@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "com_thread.h"
+
 namespace provider_test {
 
 using ATL::CComBSTR;
@@ -57,15 +59,7 @@ inline std::wstring SettingPath(const std::wstring& kindClass, const std::wstrin
 
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-struct ComThread {
-  ComThread() : result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComThread() {
-    if (SUCCEEDED(result)) CoUninitialize();
-  }
-  ComThread(const ComThread&) = delete;
-  ComThread& operator=(const ComThread&) = delete;
-  HRESULT result;
-};
+using qortest::ComThread;
 
 // A property's value as text: texts as they are, numbers in decimal, NULL for null,
 // arrays as {a,b}.

@@ -11,22 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "com_thread.h"
+
 namespace wbem_test {
 
 using ATL::CComBSTR;
 using ATL::CComPtr;
 using ATL::CComVariant;
 
-// Apartment-threaded COM on the calling thread for the life of the object.
-struct ComThread {
-  explicit ComThread(DWORD model = COINIT_APARTMENTTHREADED) : result(CoInitializeEx(nullptr, model)) {}
-  ~ComThread() {
-    if (SUCCEEDED(result)) CoUninitialize();
-  }
-  ComThread(const ComThread&) = delete;
-  ComThread& operator=(const ComThread&) = delete;
-  HRESULT result;
-};
+using qortest::ComThread;
 
 inline constexpr const wchar_t* kNamespace = L"ROOT\\Test";
 
