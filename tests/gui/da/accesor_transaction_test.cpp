@@ -9,6 +9,7 @@
 
 #include "accesor.h"
 #include "accesor_fixture.h"
+#include "provider_classes.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ const wchar_t kCorePath[] = L"\\\\WIN-HOST\\ROOT\\BramoxQOR2:Sulan_NetService.Na
 
 // The core service's class as a provider might declare it wrongly.
 std::wstring CoreServiceClass(const wchar_t* pszMethods) {
-  return std::wstring(L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\nclass Sulan_NetService\n{\n") +
-         L"  [key] string Name;\n" + pszMethods + L"};\n";
+  return datest::InProviderNamespace(std::wstring(L"class Sulan_NetService\n{\n  [key] string Name;\n") + pszMethods +
+                                     L"};\n");
 }
 
 class Transaction : public AccesorTest {

@@ -9,6 +9,7 @@
 
 #include "accesor.h"
 #include "accesor_fixture.h"
+#include "provider_classes.h"
 
 namespace datest {
 
@@ -36,8 +37,8 @@ inline std::wstring MofString(const std::wstring& sText) {
   return sLiteral + L"\"";
 }
 
-inline constexpr wchar_t kQueriesMof[] = LR"mof(
-#pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
+inline std::wstring QueriesMof() {
+  return InProviderNamespace(LR"mof(
 class Sulan_NetService
 {
   [key] string Name;
@@ -91,17 +92,8 @@ class Sulan_TeamOfAdapters
   [Values{"TEAM: "}] string TeamPrefix;
 };
 
-[Association]
-class Sulan_TeamedMemberAdapter
-{
-  [key] Sulan_TeamOfAdapters ref GroupComponent;
-  [key] Sulan_PhysicalEthernetAdapter ref PartComponent;
-  [ValueMap{"0", "1", "2"}, Values{"Not assigned", "Primary", "Secondary"}]
-  uint32 AdapterFunction;
-  [ValueMap{"0", "1", "2", "3"}, Values{"Active", "Standby", "Disabled", "Not present"}]
-  uint32 AdapterStatus;
-};
-)mof";
+)mof" + std::wstring(kTeamedMemberAdapterClass));
+}
 
 // Answers the methods the test scripted with their out-parameters (ReturnValue 0 unless
 // scripted) and can hand out a team's membership references in reverse order.
@@ -135,7 +127,7 @@ class AdapterQueriesTest : public AccesorTest {
   void SetUp() override {
     AccesorTest::SetUp();
     m_pProvider = m_pQueries;
-    LoadMof(kQueriesMof);
+    LoadMof(QueriesMof().c_str());
     {
       std::lock_guard cGuard(wb::RepositoryLock());
       wb::FindNamespace(kProviderNamespace)->SetProvider(m_pProvider);
@@ -151,7 +143,7 @@ class AdapterQueriesTest : public AccesorTest {
 
   // Instances in MOF, added to the provider's namespace.
   static void AddMof(const std::wstring& sMof) {
-    LoadMof((L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n" + sMof).c_str());
+    LoadMof(InProviderNamespace(sMof).c_str());
   }
 
   // An adapter with that GUID and further property assignments ("Name = \"x\"; ...").

@@ -9,22 +9,13 @@
 #include "accesor.h"
 #include "accesor_fixture.h"
 #include "adapter_queries_fixture.h"
+#include "provider_classes.h"
 
 namespace datest {
 
 // The classes as the provider declares them, as far as these tests use them.
-inline constexpr wchar_t kMakerClassesMof[] = LR"mof(
-#pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
-class Sulan_WarningMessage
-{
-  uint32 ErrorCode;
-  string MessageText;
-  uint32 MessageType;
-  uint32 MessageAction;
-  sint32 reserved;
-  string reserved2;
-};
-
+inline std::wstring MakerClassesMof() {
+  return InProviderNamespace(std::wstring(kWarningMessageClass) + LR"mof(
 class Sulan_NetService
 {
   [key] string Name;
@@ -51,21 +42,7 @@ class Sulan_PhysicalEthernetAdapter
   uint32 GetNDISVersion([out] uint32 dwMajorVersion, [out] uint32 dwMinorVersion);
 };
 
-[Abstract]
-class Sulan_AdapterSetting
-{
-  [key] string Caption;
-  [key] string ParentId;
-  [key] string ParentType;
-  string Description;
-  string MiniHelp;
-  uint32 ExposeLevel;
-  boolean Writable;
-  boolean Grouped;
-  uint32 GroupId;
-  uint64 DetailId;
-};
-
+)mof" + kAdapterSettingClass + LR"mof(
 class Sulan_AdapterSettingEnum : Sulan_AdapterSetting
 {
   uint32 CurrentValue;
@@ -91,17 +68,7 @@ class Sulan_TeamOfAdapters
                              [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
 };
 
-[Association]
-class Sulan_TeamedMemberAdapter
-{
-  [key] Sulan_TeamOfAdapters ref GroupComponent;
-  [key] Sulan_PhysicalEthernetAdapter ref PartComponent;
-  [ValueMap{"0", "1", "2"}, Values{"Not assigned", "Primary", "Secondary"}]
-  uint32 AdapterFunction;
-  [ValueMap{"0", "1", "2", "3"}, Values{"Active", "Standby", "Disabled", "Not present"}]
-  uint32 AdapterStatus;
-};
-
+)mof" + kTeamedMemberAdapterClass + LR"mof(
 class Sulan_VLAN
 {
   [key] string CreationClassName;
@@ -116,14 +83,15 @@ class Sulan_VLAN
   uint32 ValidateSetting([in] string SettingName, [in] uint32 Value,
                          [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
 };
-)mof";
+)mof");
+}
 
 // The adapter queries' machine helpers over the maker's provider instead of a scripted one.
 class MakerProviderTest : public AdapterQueriesTest {
  protected:
   void SetUp() override {
     AccesorTest::SetUp();
-    LoadMof(kMakerClassesMof);
+    LoadMof(MakerClassesMof().c_str());
     sim::provider::Install();
     ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
   }

@@ -13,16 +13,15 @@
 
 #include "accesor.h"
 #include "accesor_fixture.h"
+#include "provider_classes.h"
 
 namespace datest {
 
 // The classes as the provider declares them; sMethods replaces the core service's
 // methods for the tests of a provider that declares them otherwise.
 inline std::wstring PortMof(const std::wstring& sMethods = {}) {
-  std::wstring sMof = L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n";
+  std::wstring sMof = kWarningMessageClass;
   sMof +=
-      L"class Sulan_WarningMessage { uint32 ErrorCode; string MessageText; uint32 MessageType;\n"
-      L"  uint32 MessageAction; sint32 reserved; string reserved2; };\n"
       L"class Sulan_Partition { string DeviceGuid; string Name; uint32 PortNumber; uint32 PartitionNumber;\n"
       L"  uint32 MaxBWPercent; uint32 MinBWPercent; };\n"
       L"class Sulan_NetService\n{\n  [key] string Name;\n";
@@ -39,7 +38,7 @@ inline std::wstring PortMof(const std::wstring& sMethods = {}) {
                 L"WarningMessages[]);\n"
               : sMethods;
   sMof += L"};\ninstance of Sulan_NetService { Name = \"BramoxQOR2\"; };\n";
-  return sMof;
+  return InProviderNamespace(sMof);
 }
 
 struct PortPartition {

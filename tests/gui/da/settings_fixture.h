@@ -10,6 +10,7 @@
 #include "accesor.h"
 #include "accesor_fixture.h"
 #include "machine_fixture.h"
+#include "provider_classes.h"
 #include "qorobjectpath.h"
 #include "settingtypes.h"
 
@@ -17,20 +18,11 @@
 namespace settingstest {
 
 using datest::AccesorTest;
+using datest::InProviderNamespace;
 
 // The adapter setting classes as the provider declares them.
-inline constexpr wchar_t kSettingClassesMof[] =
-    LR"mof(
-#pragma namespace("\\\\.\\ROOT\\BramoxQOR2")
-class Sulan_WarningMessage
-{
-    uint32 ErrorCode;
-    string MessageText;
-    uint32 MessageType;
-    uint32 MessageAction;
-    sint32 reserved;
-    string reserved2;
-};
+inline std::wstring SettingClassesMof() {
+  return InProviderNamespace(std::wstring(datest::kWarningMessageClass) + LR"mof(
 class SettingObj
 {
     string SettingName;
@@ -47,20 +39,7 @@ class Sulan_PhysicalEthernetAdapter
                                         [in] sint32 bSetValues,
                                         [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
 };
-[Abstract]
-class Sulan_AdapterSetting
-{
-    [key] string Caption;
-    [key] string ParentId;
-    [key] string ParentType;
-    string Description;
-    string MiniHelp;
-    uint32 ExposeLevel;
-    boolean Writable;
-    boolean Grouped;
-    uint32 GroupId;
-    uint64 DetailId;
-};
+)mof" + datest::kAdapterSettingClass + LR"mof(
 class Sulan_AdapterSettingEnum : Sulan_AdapterSetting
 {
     uint32 CurrentValue;
@@ -115,14 +94,10 @@ class Sulan_AdapterSettingMultiString : Sulan_AdapterSetting
     uint32 ValidateSettingModification([in] string CurrentValues[],
                                        [out, EmbeddedInstance("Sulan_WarningMessage")] object WarningMessages[]);
 };
-)mof";
+)mof");
+}
 
 inline constexpr wchar_t kAdapterGuid[] = L"{6A1F7C2E-0B4D-4E8A-9C3F-2D5B8E1A7F40}";
-
-// A MOF text in the provider's namespace.
-inline std::wstring InProviderNamespace(const std::wstring& wsMof) {
-  return L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\BramoxQOR2\")\n" + wsMof;
-}
 
 // An instance of the adapter's setting of that class; sBody holds the further
 // assignments ("CurrentValue = 3; ...").
@@ -177,7 +152,7 @@ class SettingsTest : public ConnectedTest {
   void SetUp() override {
     ConnectedTest::SetUp();
     InstallNetService();
-    LoadMof(kSettingClassesMof);
+    LoadMof(SettingClassesMof().c_str());
   }
 
   CAccesor& Connect(const std::wstring& wsInstancesMof = L"") {
