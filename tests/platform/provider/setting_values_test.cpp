@@ -16,6 +16,9 @@ struct ValueCase {
   long long warning;                // the validation's warning code; 0: none
 };
 
+// A multi-string setting holds its texts in CurrentValues, every other kind in CurrentValue.
+const wchar_t* ValueProperty(const ValueCase& c) { return c.settingType == 5 ? L"CurrentValues" : L"CurrentValue"; }
+
 CComVariant VariantOf(const ValueCase& c) {
   if (c.settingType == 5) return TextArray(c.texts);
   if (c.settingType == 1) return CComVariant(c.texts.front().c_str());
@@ -94,7 +97,7 @@ class SettingValues : public Machine {
  protected:
   std::wstring PathOf(const ValueCase& c) { return SettingPath(c.kindClass, c.caption, kE118); }
   std::wstring CurrentOf(const ValueCase& c) {
-    return Stored(PathOf(c), c.settingType == 5 ? L"CurrentValues" : L"CurrentValue");
+    return Stored(PathOf(c), ValueProperty(c));
   }
 
   CComPtr<IWbemClassObject> SettingObject(const ValueCase& c) {
@@ -107,13 +110,19 @@ class SettingValues : public Machine {
     object->Put(L"SettingType", 0, &type, 0);
     return object;
   }
+
+  // The adapter's check of several settings at once; bSetValues 2 also stores them when
+  // nothing forbids it.
+  CComPtr<IWbemClassObject> ValidateSettings(const std::vector<CComPtr<IWbemClassObject>>& objects, int setValues) {
+    return Answer(kPrefix + AdapterPath(kE118), L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
+                  {{L"settings", ObjectArray(objects)}, {L"bSetValues", CComVariant(setValues)}});
+  }
 };
 
 TEST_F(SettingValues, PutInstanceRefusesWhatTheSettingDoesNotTake) {
   for (const ValueCase& c : kCases) {
     std::wstring before = CurrentOf(c);
-    EXPECT_EQ(Write(PathOf(c), c.settingType == 5 ? L"CurrentValues" : L"CurrentValue", VariantOf(c)), c.written)
-        << c.name;
+    EXPECT_EQ(Write(PathOf(c), ValueProperty(c), VariantOf(c)), c.written) << c.name;
     if (FAILED(c.written)) {
       EXPECT_EQ(CurrentOf(c), before) << c.name << ": a refused write changes nothing";
     } else {
@@ -125,8 +134,7 @@ TEST_F(SettingValues, PutInstanceRefusesWhatTheSettingDoesNotTake) {
 TEST_F(SettingValues, ValidateSettingModificationAnswersTheSameCasesWithWarnings) {
   for (const ValueCase& c : kCases) {
     if (c.settingType == 3) continue;  // a multiple selection has no such method
-    auto out = Answer(PathOf(c), c.kindClass, L"ValidateSettingModification",
-                      {{c.settingType == 5 ? L"CurrentValues" : L"CurrentValue", VariantOf(c)}});
+    auto out = Answer(PathOf(c), c.kindClass, L"ValidateSettingModification", {{ValueProperty(c), VariantOf(c)}});
     auto warnings = Warnings(out);
     if (c.warning == 0) {
       EXPECT_TRUE(warnings.empty()) << c.name;
@@ -143,9 +151,7 @@ TEST_F(SettingValues, ValidateSettingModificationAnswersTheSameCasesWithWarnings
 TEST_F(SettingValues, ValidateSettingsModificationChecksEverySettingObject) {
   for (const ValueCase& c : kCases) {
     std::wstring before = CurrentOf(c);
-    CComPtr<IWbemClassObject> object = SettingObject(c);
-    auto out = Answer(kPrefix + AdapterPath(kE118), L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
-                      {{L"settings", ObjectArray({object})}, {L"bSetValues", CComVariant(0)}});
+    auto out = ValidateSettings({SettingObject(c)}, 0);
     std::vector<long long> expected;
     if (c.warning) expected.push_back(c.warning);
     EXPECT_EQ(Codes(Warnings(out)), expected) << c.name;
@@ -156,24 +162,18 @@ TEST_F(SettingValues, ValidateSettingsModificationChecksEverySettingObject) {
 TEST_F(SettingValues, ValidateSettingsModificationStoresOnlyWhenNothingForbidsIt) {
   const ValueCase& good = kCases[0];
   const ValueCase& bad = kCases[1];
-  const std::wstring adapter = kPrefix + AdapterPath(kE118);
-  auto out = Answer(
-      adapter, L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
-      {{L"settings", ObjectArray({SettingObject(good), SettingObject(kCases[2])})}, {L"bSetValues", CComVariant(2)}});
+  auto out = ValidateSettings({SettingObject(good), SettingObject(kCases[2])}, 2);
   EXPECT_TRUE(Warnings(out).empty());
   EXPECT_EQ(CurrentOf(good), L"9014");
   EXPECT_EQ(CurrentOf(kCases[2]), L"2048");
 
-  out = Answer(
-      adapter, L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
-      {{L"settings", ObjectArray({SettingObject(kCases[6]), SettingObject(bad)})}, {L"bSetValues", CComVariant(2)}});
+  out = ValidateSettings({SettingObject(kCases[6]), SettingObject(bad)}, 2);
   EXPECT_EQ(Codes(Warnings(out)), std::vector<long long>{sim::provider::kWarningValueRefused});
   EXPECT_EQ(CurrentOf(kCases[6]), L"950") << "one refused setting keeps the others from being stored";
 
   int handle = BeginApply();
   SetContext(L"ClientSetId", CComVariant(handle));
-  Answer(adapter, L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
-         {{L"settings", ObjectArray({SettingObject(kCases[6])})}, {L"bSetValues", CComVariant(2)}});
+  ValidateSettings({SettingObject(kCases[6])}, 2);
   EXPECT_EQ(CurrentOf(kCases[6]), L"950") << "inside a client set the values wait for Apply";
   Apply(handle);
   EXPECT_EQ(CurrentOf(kCases[6]), L"2000");
@@ -181,8 +181,7 @@ TEST_F(SettingValues, ValidateSettingsModificationStoresOnlyWhenNothingForbidsIt
 
 TEST_F(SettingValues, ASettingTheAdapterLacksIsRefused) {
   ValueCase missing{"no such setting", L"Sulan_AdapterSettingEnum", L"*NoSuchKeyword", 0, {L"1"}, S_OK, 0};
-  auto out = Answer(kPrefix + AdapterPath(kE118), L"Sulan_PhysicalEthernetAdapter", L"ValidateSettingsModification",
-                    {{L"settings", ObjectArray({SettingObject(missing)})}, {L"bSetValues", CComVariant(0)}});
+  auto out = ValidateSettings({SettingObject(missing)}, 0);
   EXPECT_EQ(Codes(Warnings(out)), std::vector<long long>{sim::provider::kWarningUnknownSetting});
 
   CComPtr<IWbemClassObject> ignored;
