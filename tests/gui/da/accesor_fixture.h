@@ -110,4 +110,28 @@ class AccesorTest : public DataAccessTest {
   std::shared_ptr<NetServiceProvider> m_pProvider = std::make_shared<NetServiceProvider>();
 };
 
+// A connection made once the test's machine is in place, ended with the test.
+class ConnectionTest : public AccesorTest {
+ protected:
+  void TearDown() override {
+    Disconnect();
+    AccesorTest::TearDown();
+  }
+
+  // The journal starts after the connection.
+  CAccesor& Connect() {
+    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
+    EXPECT_EQ(m_pAccesor->InitAccesor(), S_OK);
+    sim::wbem::ClearJournal();
+    return *m_pAccesor;
+  }
+
+  void Disconnect() {
+    if (m_pAccesor) m_pAccesor->UninitAccesor();
+    m_pAccesor.reset();
+  }
+
+  std::unique_ptr<CAccesor> m_pAccesor;
+};
+
 }  // namespace datest

@@ -13,7 +13,6 @@
 
 namespace {
 
-using datest::AccesorTest;
 using datest::CallContextText;
 
 const wchar_t kCorePath[] = L"\\\\WIN-HOST\\ROOT\\BramoxQOR2:Sulan_NetService.Name=\"BramoxQOR2\"";
@@ -24,24 +23,12 @@ std::wstring CoreServiceClass(const wchar_t* pszMethods) {
                                      L"};\n");
 }
 
-class Transaction : public AccesorTest {
+class Transaction : public datest::ConnectionTest {
  protected:
   void Connect(datest::HandleType eHandle = datest::HandleType::Number) {
     InstallNetService(datest::kProviderNamespace, eHandle);
-    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
-    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
-    sim::wbem::ClearJournal();
+    ConnectionTest::Connect();
   }
-  void Disconnect() {
-    if (m_pAccesor) m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
-  }
-  void TearDown() override {
-    Disconnect();
-    AccesorTest::TearDown();
-  }
-
-  std::unique_ptr<CAccesor> m_pAccesor;
 };
 
 TEST_F(Transaction, BeginApplyThenApplyDoneAsksForARestart) {

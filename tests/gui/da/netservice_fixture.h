@@ -121,7 +121,7 @@ class PortProvider : public NetServiceProvider {
   }
 };
 
-class NetServiceTest : public AccesorTest {
+class NetServiceTest : public ConnectionTest {
  protected:
   // What a test needs beside the core service, loaded with it into each new world.
   virtual void LoadClasses() {}
@@ -133,13 +133,7 @@ class NetServiceTest : public AccesorTest {
       std::lock_guard cGuard(wb::RepositoryLock());
       wb::FindNamespace(kProviderNamespace)->SetProvider(m_pPort);
     }
-    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
-    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
-    sim::wbem::ClearJournal();
-  }
-  void Disconnect() {
-    if (m_pAccesor) m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
+    ConnectionTest::Connect();
   }
   // A world of its own for each case of a table.
   void Reconnect(const std::wstring& sMethods = {}) {
@@ -153,11 +147,10 @@ class NetServiceTest : public AccesorTest {
   void TearDown() override {
     Disconnect();
     sim::faults::Clear();
-    AccesorTest::TearDown();
+    ConnectionTest::TearDown();
   }
 
   std::shared_ptr<PortProvider> m_pPort = std::make_shared<PortProvider>();
-  std::unique_ptr<CAccesor> m_pAccesor;
 };
 
 }  // namespace datest

@@ -17,7 +17,6 @@
 // Apart from the other fixtures of the folder: their inline helpers share names.
 namespace settingstest {
 
-using datest::AccesorTest;
 using datest::InProviderNamespace;
 
 // The adapter setting classes as the provider declares them.
@@ -117,23 +116,9 @@ inline std::wstring AdapterPath(const std::wstring& wsGuid = kAdapterGuid) {
   return wsFull;
 }
 
-// A connection made after the test's machine is in place, ended with the test.
-class ConnectedTest : public AccesorTest {
+// A connection made after the test's machine is in place, and the provider's stored values.
+class StoredValuesTest : public datest::ConnectionTest {
  protected:
-  void TearDown() override {
-    if (m_pAccesor) m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
-    AccesorTest::TearDown();
-  }
-
-  // The journal starts after the connection.
-  CAccesor& Connect() {
-    m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
-    EXPECT_EQ(m_pAccesor->InitAccesor(), S_OK);
-    sim::wbem::ClearJournal();
-    return *m_pAccesor;
-  }
-
   // A stored property of the provider's instance, its items joined with ",".
   static std::wstring Stored(const std::wstring& wsPath, const wchar_t* pszProperty) {
     std::optional<sim::wbem::Value> vValue = sim::wbem::GetProperty(datest::kProviderNamespace, wsPath, pszProperty);
@@ -142,32 +127,30 @@ class ConnectedTest : public AccesorTest {
     for (size_t i = 0; i < vValue->items.size(); ++i) wsText += (i ? L"," : L"") + vValue->items[i];
     return wsText;
   }
-
-  std::unique_ptr<CAccesor> m_pAccesor;
 };
 
 // The setting classes and the instances each test writes, behind the core service alone.
-class SettingsTest : public ConnectedTest {
+class SettingsTest : public StoredValuesTest {
  protected:
   void SetUp() override {
-    ConnectedTest::SetUp();
+    StoredValuesTest::SetUp();
     InstallNetService();
     LoadMof(SettingClassesMof().c_str());
   }
 
   CAccesor& Connect(const std::wstring& wsInstancesMof = L"") {
     if (!wsInstancesMof.empty()) LoadMof(InProviderNamespace(wsInstancesMof).c_str());
-    return ConnectedTest::Connect();
+    return StoredValuesTest::Connect();
   }
 };
 
 // The bundled sample machine with the maker's provider.
-class MachineTest : public ConnectedTest {
+class MachineTest : public StoredValuesTest {
  protected:
   static constexpr const wchar_t* kPlainAdapter = datest::sample::kE118;
 
   void SetUp() override {
-    ConnectedTest::SetUp();
+    StoredValuesTest::SetUp();
     ASSERT_TRUE(datest::sample::Load());
   }
 
