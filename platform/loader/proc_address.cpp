@@ -8,27 +8,22 @@
 namespace winplat::loader {
 namespace {
 
-FARPROC NotFound(DWORD error) {
-  SetLastError(error);
-  return nullptr;
-}
-
 FARPROC FromBuiltin(const BuiltinModule& builtin, LPCSTR name) {
   bool byOrdinal = IS_INTRESOURCE(name);
   WORD ordinal = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
   for (const BuiltinExport& entry : builtin.exports)
     if (byOrdinal ? (entry.ordinal && entry.ordinal == ordinal) : entry.name == name) return entry.proc;
-  return NotFound(ERROR_PROC_NOT_FOUND);
+  return Fail(ERROR_PROC_NOT_FOUND, nullptr);
 }
 
 // Only what the image itself defines: the host's linker would also answer with the
 // symbols of the image's dependencies.
 FARPROC FromImage(void* library, HMODULE base, LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return NotFound(ERROR_PROC_NOT_FOUND);
+  if (IS_INTRESOURCE(name)) return Fail(ERROR_PROC_NOT_FOUND, nullptr);
   void* symbol = dlsym(library, name);
   Dl_info info{};
   if (!symbol || !dladdr(symbol, &info) || info.dli_fbase != static_cast<void*>(base))
-    return NotFound(ERROR_PROC_NOT_FOUND);
+    return Fail(ERROR_PROC_NOT_FOUND, nullptr);
   return reinterpret_cast<FARPROC>(symbol);
 }
 
@@ -40,10 +35,10 @@ using namespace winplat::loader;
 
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (FailedByTest("GetProcAddress")) return nullptr;
-  if (!lpProcName) return NotFound(ERROR_INVALID_PARAMETER);
+  if (!lpProcName) return Fail(ERROR_INVALID_PARAMETER, nullptr);
   auto guard = LockLoader();
   Module* module = FindModule(hModule);
-  if (!module || !module->IsImage()) return NotFound(ERROR_MOD_NOT_FOUND);
+  if (!module || !module->IsImage()) return Fail(ERROR_MOD_NOT_FOUND, nullptr);
   switch (module->kind) {
     case ModuleKind::Builtin:
       return FromBuiltin(*module->builtin, lpProcName);
@@ -58,5 +53,5 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     case ModuleKind::ResourceOnly:
       break;
   }
-  return NotFound(ERROR_PROC_NOT_FOUND);
+  return Fail(ERROR_PROC_NOT_FOUND, nullptr);
 }

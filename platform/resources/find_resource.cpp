@@ -9,16 +9,11 @@ namespace {
 HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language) {
   auto typeKey = type ? KeyFromArgument(type) : std::nullopt;
   auto nameKey = name ? KeyFromArgument(name) : std::nullopt;
-  if (!typeKey || !nameKey) {
-    SetLastError(!typeKey ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-  }
+  if (!typeKey || !nameKey)
+    return Fail(!typeKey ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
   DWORD error = ERROR_SUCCESS;
   auto found = FindModuleResource(module, *typeKey, *nameKey, language, error);
-  if (!found) {
-    SetLastError(error);
-    return nullptr;
-  }
+  if (!found) return Fail(error, nullptr);
   return reinterpret_cast<HRSRC>(const_cast<Resource*>(found->resource));
 }
 
@@ -48,10 +43,7 @@ HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WO
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
   if (FailedByTest("LoadResource")) return nullptr;
   const Resource* resource = Validate(hModule, hResInfo);
-  if (!resource) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (!resource) return Fail(ERROR_INVALID_HANDLE, nullptr);
   // Resources stay mapped with their module: the handle is the data itself.
   return const_cast<BYTE*>(resource->data);
 }
@@ -60,10 +52,7 @@ LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   const Resource* resource = Validate(hModule, hResInfo);
-  if (!resource) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
+  if (!resource) return Fail(ERROR_INVALID_HANDLE, 0);
   return resource->size;
 }
 

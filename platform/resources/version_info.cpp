@@ -177,35 +177,23 @@ DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle)
   if (FailedByTest("GetFileVersionInfoSizeW")) return 0;
   DWORD error = ERROR_SUCCESS;
   auto info = ReadVersionInfo(lptstrFilename, error);
-  if (!info) {
-    SetLastError(error);
-    return 0;
-  }
+  if (!info) return Fail(error, 0);
   return static_cast<DWORD>(info->size());
 }
 
 BOOL WINAPI GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpData) {
   if (FailedByTest("GetFileVersionInfoW")) return FALSE;
-  if (!lpData || dwLen == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!lpData || dwLen == 0) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   DWORD error = ERROR_SUCCESS;
   auto info = ReadVersionInfo(lptstrFilename, error);
-  if (!info) {
-    SetLastError(error);
-    return FALSE;
-  }
+  if (!info) return Fail(error, FALSE);
   // A short buffer gets what fits, as the platform cuts it.
   std::memcpy(lpData, info->data(), std::min<size_t>(dwLen, info->size()));
   return TRUE;
 }
 
 BOOL WINAPI VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, PUINT puLen) {
-  if (!pBlock || !lpSubBlock || !lplpBuffer || !puLen) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!pBlock || !lpSubBlock || !lplpBuffer || !puLen) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   const auto* block = static_cast<const BYTE*>(pBlock);
   auto node = ReadWidened(block, ReadWord(block));
   std::wstring_view path(lpSubBlock);
@@ -223,10 +211,7 @@ BOOL WINAPI VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffe
     }
     node = match;
   }
-  if (!node) {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return FALSE;
-  }
+  if (!node) return Fail(ERROR_RESOURCE_TYPE_NOT_FOUND, FALSE);
   *lplpBuffer = const_cast<BYTE*>(node->value);
   *puLen = node->valueLength;
   return TRUE;

@@ -29,15 +29,11 @@ enum class SizeOnSuccess { WithoutTerminator, WithTerminator };
 // The platform's sized-buffer contract: a buffer that cannot hold the name and its
 // terminator fails with `tooSmall` and receives the size it would need.
 BOOL CopyName(const std::wstring& name, LPWSTR buffer, LPDWORD size, DWORD tooSmall, SizeOnSuccess reported) {
-  if (!size) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!size) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   DWORD length = static_cast<DWORD>(name.size());
   if (!buffer || *size <= length) {
     *size = length + 1;
-    SetLastError(tooSmall);
-    return FALSE;
+    return Fail(tooSmall, FALSE);
   }
   name.copy(buffer, length);
   buffer[length] = L'\0';
@@ -60,10 +56,7 @@ BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize) {
 BOOL WINAPI GetComputerNameExW(COMPUTER_NAME_FORMAT NameType, LPWSTR lpBuffer, LPDWORD nSize) {
   if (FailedByTest("GetComputerNameExW")) return FALSE;
   std::optional<std::wstring> name = ComputerName(*LockedProfile(), NameType);
-  if (!name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!name) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   return CopyName(*name, lpBuffer, nSize, ERROR_MORE_DATA, SizeOnSuccess::WithoutTerminator);
 }
 

@@ -49,19 +49,10 @@ using namespace winplat::system;
 
 BOOL WINAPI LookupPrivilegeValueW(LPCWSTR lpSystemName, LPCWSTR lpName, PLUID lpLuid) {
   if (FailedByTest("LookupPrivilegeValueW")) return FALSE;
-  if (!IsLocalMachine(*LockedProfile(), lpSystemName)) {
-    SetLastError(RPC_S_SERVER_UNAVAILABLE);
-    return FALSE;
-  }
-  if (!lpName || !lpLuid) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!IsLocalMachine(*LockedProfile(), lpSystemName)) return Fail(RPC_S_SERVER_UNAVAILABLE, FALSE);
+  if (!lpName || !lpLuid) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   auto luid = PrivilegeLuid(lpName);
-  if (!luid) {
-    SetLastError(ERROR_NO_SUCH_PRIVILEGE);
-    return FALSE;
-  }
+  if (!luid) return Fail(ERROR_NO_SUCH_PRIVILEGE, FALSE);
   *lpLuid = *luid;
   return TRUE;
 }

@@ -105,66 +105,37 @@ using namespace winplat::system;
 
 SC_HANDLE WINAPI OpenSCManagerW(LPCWSTR lpMachineName, LPCWSTR lpDatabaseName, DWORD dwDesiredAccess) {
   if (FailedByTest("OpenSCManagerW")) return nullptr;
-  if (!IsLocalMachine(*LockedProfile(), lpMachineName)) {
-    SetLastError(RPC_S_SERVER_UNAVAILABLE);
-    return nullptr;
-  }
-  if (lpDatabaseName && !text::EqualsNoCase(lpDatabaseName, SERVICES_ACTIVE_DATABASEW)) {
-    SetLastError(ERROR_DATABASE_DOES_NOT_EXIST);
-    return nullptr;
-  }
+  if (!IsLocalMachine(*LockedProfile(), lpMachineName)) return Fail(RPC_S_SERVER_UNAVAILABLE, nullptr);
+  if (lpDatabaseName && !text::EqualsNoCase(lpDatabaseName, SERVICES_ACTIVE_DATABASEW))
+    return Fail(ERROR_DATABASE_DOES_NOT_EXIST, nullptr);
   auto access = Grant(dwDesiredAccess, kManagerMapping, kManagerForUsers, SC_MANAGER_CONNECT);
-  if (!access) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  if (!access) return Fail(ERROR_ACCESS_DENIED, nullptr);
   return Insert({true, *access, {}});
 }
 
 SC_HANDLE WINAPI OpenServiceW(SC_HANDLE hSCManager, LPCWSTR lpServiceName, DWORD dwDesiredAccess) {
   if (FailedByTest("OpenServiceW")) return nullptr;
   std::optional<ScObject> manager = Find(hSCManager);
-  if (!manager || !manager->isManager) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (!lpServiceName || !IsValidServiceName(lpServiceName)) {
-    SetLastError(ERROR_INVALID_NAME);
-    return nullptr;
-  }
+  if (!manager || !manager->isManager) return Fail(ERROR_INVALID_HANDLE, nullptr);
+  if (!lpServiceName || !IsValidServiceName(lpServiceName)) return Fail(ERROR_INVALID_NAME, nullptr);
   std::optional<std::wstring> name;
   {
     LockedProfile profile;
     for (const Service& service : profile->services)
       if (text::EqualsNoCase(service.name, lpServiceName)) name = service.name;
   }
-  if (!name) {
-    SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
-    return nullptr;
-  }
+  if (!name) return Fail(ERROR_SERVICE_DOES_NOT_EXIST, nullptr);
   auto access = Grant(dwDesiredAccess, kServiceMapping, kServiceForUsers, 0);
-  if (!access) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  if (!access) return Fail(ERROR_ACCESS_DENIED, nullptr);
   return Insert({false, *access, *name});
 }
 
 BOOL WINAPI QueryServiceStatus(SC_HANDLE hService, LPSERVICE_STATUS lpServiceStatus) {
   if (FailedByTest("QueryServiceStatus")) return FALSE;
   std::optional<ScObject> object = Find(hService);
-  if (!object || object->isManager) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!(object->access & SERVICE_QUERY_STATUS)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!lpServiceStatus) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!object || object->isManager) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  if (!(object->access & SERVICE_QUERY_STATUS)) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  if (!lpServiceStatus) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   *lpServiceStatus = SERVICE_STATUS{};
   lpServiceStatus->dwCurrentState = SERVICE_STOPPED;  // a service deleted since it was opened
   LockedProfile profile;
@@ -182,9 +153,6 @@ BOOL WINAPI QueryServiceStatus(SC_HANDLE hService, LPSERVICE_STATUS lpServiceSta
 BOOL WINAPI CloseServiceHandle(SC_HANDLE hSCObject) {
   ScTable& table = Table();
   std::lock_guard guard(table.lock);
-  if (table.objects.erase(reinterpret_cast<UINT_PTR>(hSCObject)) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  if (table.objects.erase(reinterpret_cast<UINT_PTR>(hSCObject)) == 0) return Fail(ERROR_INVALID_HANDLE, FALSE);
   return TRUE;
 }

@@ -26,10 +26,7 @@ BOOL WINAPI ExitWindowsEx(UINT uFlags, DWORD dwReason) {
   if (FailedByTest("ExitWindowsEx")) return FALSE;
   LockedProfile profile;
   bool endsMachine = uFlags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF | EWX_RESTARTAPPS);
-  if (endsMachine && !MayShutDown(*profile)) {
-    SetLastError(ERROR_PRIVILEGE_NOT_HELD);
-    return FALSE;
-  }
+  if (endsMachine && !MayShutDown(*profile)) return Fail(ERROR_PRIVILEGE_NOT_HELD, FALSE);
   profile->shutdowns.push_back({ShutdownKind::ExitWindows, uFlags, dwReason, {}, 0,
                                 (uFlags & EWX_FORCE) != 0, (uFlags & (EWX_REBOOT | EWX_RESTARTAPPS)) != 0});
   return TRUE;
@@ -39,18 +36,9 @@ BOOL WINAPI InitiateSystemShutdownExW(LPWSTR lpMachineName, LPWSTR lpMessage, DW
                                       BOOL bForceAppsClosed, BOOL bRebootAfterShutdown, DWORD dwReason) {
   if (FailedByTest("InitiateSystemShutdownExW")) return FALSE;
   LockedProfile profile;
-  if (!IsLocalMachine(*profile, lpMachineName)) {
-    SetLastError(RPC_S_SERVER_UNAVAILABLE);
-    return FALSE;
-  }
-  if (dwTimeout > kMaxShutdownTimeoutSeconds) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!MayShutDown(*profile)) {
-    SetLastError(ERROR_PRIVILEGE_NOT_HELD);
-    return FALSE;
-  }
+  if (!IsLocalMachine(*profile, lpMachineName)) return Fail(RPC_S_SERVER_UNAVAILABLE, FALSE);
+  if (dwTimeout > kMaxShutdownTimeoutSeconds) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (!MayShutDown(*profile)) return Fail(ERROR_PRIVILEGE_NOT_HELD, FALSE);
   profile->shutdowns.push_back({ShutdownKind::InitiateSystemShutdown, 0, dwReason, lpMessage ? lpMessage : L"",
                                 dwTimeout, bForceAppsClosed != FALSE, bRebootAfterShutdown != FALSE});
   return TRUE;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "base/handles.h"
+#include "base/last_error.h"
 #include "system/profile.h"
 
 namespace winplat::system {
@@ -50,14 +51,8 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO lpSystemInfo) { system::Fill(lpSystemInf
 void WINAPI GetNativeSystemInfo(LPSYSTEM_INFO lpSystemInfo) { system::Fill(lpSystemInfo); }
 
 BOOL WINAPI IsWow64Process(HANDLE hProcess, PBOOL Wow64Process) {
-  if (hProcess != CurrentProcessPseudoHandle()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!Wow64Process) {
-    SetLastError(ERROR_NOACCESS);
-    return FALSE;
-  }
+  if (hProcess != CurrentProcessPseudoHandle()) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  if (!Wow64Process) return Fail(ERROR_NOACCESS, FALSE);
   *Wow64Process = FALSE;
   return TRUE;
 }

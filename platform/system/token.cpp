@@ -88,14 +88,8 @@ DWORD WriteInformation(const Token& token, TOKEN_INFORMATION_CLASS cls, BYTE* ou
 // and gives null otherwise.
 std::shared_ptr<Token> TokenWithAccess(HANDLE handle, ACCESS_MASK needed) {
   auto token = ReferenceHandleAs<Token>(handle);
-  if (!token) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if ((HandleAccess(handle) & needed) != needed) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  if (!token) return Fail(ERROR_INVALID_HANDLE, nullptr);
+  if ((HandleAccess(handle) & needed) != needed) return Fail(ERROR_ACCESS_DENIED, nullptr);
   return token;
 }
 
@@ -161,14 +155,8 @@ using namespace winplat::system;
 BOOL WINAPI OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE TokenHandle) {
   if (FailedByTest("OpenProcessToken")) return FALSE;
   // The process is the only one this machine runs, so only its pseudo handle names one.
-  if (ProcessHandle != CurrentProcessPseudoHandle()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!TokenHandle) {
-    SetLastError(ERROR_NOACCESS);
-    return FALSE;
-  }
+  if (ProcessHandle != CurrentProcessPseudoHandle()) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  if (!TokenHandle) return Fail(ERROR_NOACCESS, FALSE);
   std::shared_ptr<Token> token = LockedProfile()->processToken;
   *TokenHandle = InsertHandle(token, MapGenericAccess(DesiredAccess, kTokenMapping));
   return TRUE;
@@ -177,17 +165,11 @@ BOOL WINAPI OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE 
 BOOL WINAPI OpenThreadToken(HANDLE ThreadHandle, DWORD /*DesiredAccess*/, BOOL /*OpenAsSelf*/,
                             PHANDLE TokenHandle) {
   if (FailedByTest("OpenThreadToken")) return FALSE;
-  if (ThreadHandle != CurrentThreadPseudoHandle() && !ReferenceHandle(ThreadHandle)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!TokenHandle) {
-    SetLastError(ERROR_NOACCESS);
-    return FALSE;
-  }
+  if (ThreadHandle != CurrentThreadPseudoHandle() && !ReferenceHandle(ThreadHandle))
+    return Fail(ERROR_INVALID_HANDLE, FALSE);
+  if (!TokenHandle) return Fail(ERROR_NOACCESS, FALSE);
   // No thread of this machine impersonates anyone.
-  SetLastError(ERROR_NO_TOKEN);
-  return FALSE;
+  return Fail(ERROR_NO_TOKEN, FALSE);
 }
 
 BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS TokenInformationClass,
@@ -195,21 +177,12 @@ BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS Toke
   if (FailedByTest("GetTokenInformation")) return FALSE;
   auto token = TokenWithAccess(TokenHandle, TOKEN_QUERY);
   if (!token) return FALSE;
-  if (!ReturnLength) {
-    SetLastError(ERROR_NOACCESS);
-    return FALSE;
-  }
+  if (!ReturnLength) return Fail(ERROR_NOACCESS, FALSE);
   LockedProfile lock;
   DWORD size = WriteInformation(*token, TokenInformationClass, nullptr);
-  if (size == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (size == 0) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   *ReturnLength = size;
-  if (!TokenInformation || TokenInformationLength < size) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
+  if (!TokenInformation || TokenInformationLength < size) return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
   WriteInformation(*token, TokenInformationClass, static_cast<BYTE*>(TokenInformation));
   return TRUE;
 }
@@ -219,22 +192,15 @@ BOOL WINAPI AdjustTokenPrivileges(HANDLE TokenHandle, BOOL DisableAllPrivileges,
   if (FailedByTest("AdjustTokenPrivileges")) return FALSE;
   auto token = TokenWithAccess(TokenHandle, TOKEN_ADJUST_PRIVILEGES | (PreviousState ? TOKEN_QUERY : 0));
   if (!token) return FALSE;
-  if (!DisableAllPrivileges && !NewState) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!DisableAllPrivileges && !NewState) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   LockedProfile lock;
   bool notAllAssigned = false;
   // Planned in full first: callers may pass one record as both the new and the previous state.
   std::vector<PrivilegeChange> changes = PlanAdjustment(*token, DisableAllPrivileges, NewState, &notAllAssigned);
   std::vector<TokenPrivilege> previous = PreviousStates(changes);
   if (ReturnLength) *ReturnLength = PrivilegesSize(previous.size());
-  if (PreviousState && BufferLength < PrivilegesSize(previous.size())) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
+  if (PreviousState && BufferLength < PrivilegesSize(previous.size())) return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
   ApplyAdjustment(*token, changes);
   if (PreviousState) WritePrivilegeList(previous, PreviousState);
-  SetLastError(notAllAssigned ? ERROR_NOT_ALL_ASSIGNED : ERROR_SUCCESS);
-  return TRUE;
+  return Fail(notAllAssigned ? ERROR_NOT_ALL_ASSIGNED : ERROR_SUCCESS, TRUE);
 }
