@@ -38,23 +38,26 @@ errno_t Store(const wchar_t* function, Char* dest, size_t size, size_t at, const
   return Fail(function, L"buffer too small", ERANGE);
 }
 
+// The checks before a copy or an append: 0 when both buffers are there.
 template <typename Char>
-errno_t Copy(const wchar_t* function, Char* dest, size_t size, const Char* src, size_t count) {
+errno_t CheckBuffers(const wchar_t* function, Char* dest, size_t size, const Char* src) {
   if (!dest || size == 0) return Fail(function, L"dest != nullptr && size > 0", EINVAL);
   if (!src) {
     dest[0] = 0;
     return Fail(function, L"src != nullptr", EINVAL);
   }
+  return 0;
+}
+
+template <typename Char>
+errno_t Copy(const wchar_t* function, Char* dest, size_t size, const Char* src, size_t count) {
+  if (errno_t error = CheckBuffers(function, dest, size, src)) return error;
   return Store(function, dest, size, 0, src, count);
 }
 
 template <typename Char>
 errno_t Append(const wchar_t* function, Char* dest, size_t size, const Char* src, size_t count) {
-  if (!dest || size == 0) return Fail(function, L"dest != nullptr && size > 0", EINVAL);
-  if (!src) {
-    dest[0] = 0;
-    return Fail(function, L"src != nullptr", EINVAL);
-  }
+  if (errno_t error = CheckBuffers(function, dest, size, src)) return error;
   size_t at = BoundedLength(dest, size);
   if (at == size) {
     dest[0] = 0;
