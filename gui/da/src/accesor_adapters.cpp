@@ -60,8 +60,7 @@ HRESULT ReadTeamOfPort(const CAccesorCall& cCall, const CQorString& sPortPath, C
   if (FAILED(hRes)) return hRes;
   if (!pEnumTeamMembers) return S_OK;
   ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-  ULONG uReturned = 0;
-  hRes = pEnumTeamMembers->Next(WBEM_INFINITE, 1, &pTeamMemberInstance, &uReturned);
+  hRes = querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance);
   if (FAILED(hRes)) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"pEnumTeamMembers -> Next failed (0x%08X)", hRes);
     return hRes;
@@ -125,9 +124,7 @@ HRESULT ReadPorts(IEnumWbemClassObject* pIEnumNetEthernetAdapter, const CAccesor
   gTAVODebug.Print(L"Start Enumeration");
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pIEnumNetEthernetAdapter_Instance;
-    ULONG uReturned = 0;
-    if (pIEnumNetEthernetAdapter->Next(WBEM_INFINITE, 1, &pIEnumNetEthernetAdapter_Instance, &uReturned) != S_OK)
-      return S_OK;
+    if (querysupport::NextObject(pIEnumNetEthernetAdapter, pIEnumNetEthernetAdapter_Instance) != S_OK) return S_OK;
     gTAVODebug.Print(L"In Enum NEXT ");
     if (!pIEnumNetEthernetAdapter_Instance) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pIEnumNetEthernetAdapter_Instance -> NULL");
@@ -167,8 +164,7 @@ HRESULT CAccesor::EnumerateAdaptersWithDetails(CAdapters& rAdapters, bool bDynam
   }
   while (pIEnumAdapters) {
     ATL::CComPtr<IWbemClassObject> pIAdapter_Instance;
-    ULONG uReturned = 0;
-    if (pIEnumAdapters->Next(WBEM_INFINITE, 1, &pIAdapter_Instance, &uReturned) != S_OK || !pIAdapter_Instance) break;
+    if (querysupport::NextObject(pIEnumAdapters, pIAdapter_Instance) != S_OK || !pIAdapter_Instance) break;
     std::unique_ptr<CAdapter> pAdapter(new (std::nothrow) CAdapter);
     if (!pAdapter) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pAdapter == NULL");

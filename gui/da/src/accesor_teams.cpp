@@ -149,8 +149,7 @@ HRESULT ReadMemberships(CAccesor& cAccesor, IEnumWbemClassObject* pEnumTeamMembe
   size_t nReference = 0;
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-    ULONG uReturned = 0;
-    if (pEnumTeamMembers->Next(WBEM_INFINITE, 1, &pTeamMemberInstance, &uReturned) != S_OK) return S_OK;
+    if (querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance) != S_OK) return S_OK;
     if (!pTeamMemberInstance) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pEnumTeamMembers -> Next-> NULL");
       return WBEM_E_FAILED;
@@ -194,8 +193,7 @@ HRESULT CAccesor::EnumerateTeams(CTeams& rTeams) {
   }
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pTeamInstance;
-    ULONG uReturned = 0;
-    if (pEnumTeams->Next(WBEM_INFINITE, 1, &pTeamInstance, &uReturned) != S_OK || !pTeamInstance) break;
+    if (querysupport::NextObject(pEnumTeams, pTeamInstance) != S_OK || !pTeamInstance) break;
     std::unique_ptr<CTeam> pTeam(new (std::nothrow) CTeam);
     if (!pTeam) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pTeam == NULL");
@@ -229,8 +227,7 @@ HRESULT CAccesor::GetMemberAdapters(const std::wstring& wsTeamID, CTeamedAdapter
   if (FAILED(hRes)) return hRes;
   while (pEnumAdapters) {
     ATL::CComPtr<IWbemClassObject> pAdapterInstance;
-    ULONG uReturned = 0;
-    if (pEnumAdapters->Next(WBEM_INFINITE, 1, &pAdapterInstance, &uReturned) != S_OK || !pAdapterInstance) break;
+    if (querysupport::NextObject(pEnumAdapters, pAdapterInstance) != S_OK || !pAdapterInstance) break;
     std::unique_ptr<CTeamedAdapter> pMember;
     if (FAILED(hRes = ReadMember(cCall.Service(), cCall.Context(), pAdapterInstance, wsTeamID, pMember))) return hRes;
     if (!pMember) continue;
@@ -290,9 +287,7 @@ HRESULT CAccesor::IsPrimaryTeamMember(const std::wstring& wsAdapterID, bool* pbP
   gTAVODebug.Print(L"Query Passed!!!");
   while (pEnumTeamMembers) {
     ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-    ULONG uReturned = 0;
-    if (pEnumTeamMembers->Next(WBEM_INFINITE, 1, &pTeamMemberInstance, &uReturned) != S_OK || !pTeamMemberInstance)
-      return S_OK;
+    if (querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance) != S_OK || !pTeamMemberInstance) return S_OK;
     int nFunction = 0;
     bool bIsNull = true;
     if (FAILED(hRes = ReadAdapterFunction(pTeamMemberInstance, nFunction, &bIsNull))) return hRes;

@@ -86,8 +86,7 @@ HRESULT CAccesor::EnumerateVLANsOfComponent(const std::wstring& wsComponentID, C
   }
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pVLANInstance;
-    ULONG uReturned = 0;
-    hRes = pIEnumVLAN->Next(WBEM_INFINITE, 1, &pVLANInstance, &uReturned);
+    hRes = querysupport::NextObject(pIEnumVLAN, pVLANInstance);
     // A failed step leaves the list short, which is not the whole answer.
     if (FAILED(hRes)) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pIEnumVLAN->Next FAILED");

@@ -102,6 +102,11 @@ std::wstring WqlString(const std::wstring& wsValue) {
   return wsLiteral + L"\"";
 }
 
+HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject) {
+  ULONG uReturned = 0;
+  return pEnum->Next(WBEM_INFINITE, 1, &pObject, &uReturned);
+}
+
 HRESULT ExecAssociationQuery(const CAccesorCall& cCall, const wchar_t* pszVerb, const std::wstring& wsObjectPath,
                              const wchar_t* pszResultClass, ATL::CComPtr<IEnumWbemClassObject>& pEnum,
                              const Failure& cFailure) {

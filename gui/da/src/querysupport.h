@@ -47,6 +47,10 @@ HRESULT GetNarrowedObject(CAccesor& cAccesor, const CAccesorCall& cCall, const s
 // the value stays one literal whatever it holds.
 std::wstring WqlString(const std::wstring& wsValue);
 
+// The enumeration's next object, waited for as long as it takes; the result is the
+// enumerator's, S_OK while objects come.
+HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject);
+
 // "<verb> {<object path>} WHERE ResultClass = <class>" (verb ASSOCIATORS OF or
 // REFERENCES OF) with the context as it stands. A text that is no object path could
 // close the braces and change the query: it is refused with WBEM_E_INVALID_PARAMETER,
