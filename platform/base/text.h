@@ -25,6 +25,8 @@ struct LessNoCase {
 // UTF-8 on the host side, UTF-32 in wchar_t here. Invalid input becomes U+FFFD.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
+// One code point, neither a surrogate nor beyond U+10FFFF, as its UTF-8 bytes.
+void AppendUtf8(std::string& out, char32_t c);
 
 // Little-endian UTF-16 as the platform stores text in files, registry data and
 // resources. Surrogate pairs join into one character; a lone surrogate becomes U+FFFD,
