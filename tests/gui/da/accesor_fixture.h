@@ -118,10 +118,11 @@ class ConnectionTest : public AccesorTest {
     AccesorTest::TearDown();
   }
 
-  // The journal starts after the connection.
+  // The journal starts after the connection. A failed connection is a fatal failure, so
+  // that one made in SetUp skips the test's body.
   CAccesor& Connect() {
     m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
-    EXPECT_EQ(m_pAccesor->InitAccesor(), S_OK);
+    [this] { ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK); }();
     sim::wbem::ClearJournal();
     return *m_pAccesor;
   }

@@ -122,7 +122,7 @@ class QueriesProvider : public NetServiceProvider {
   int m_nLinkListings = 0;
 };
 
-class AdapterQueriesTest : public AccesorTest {
+class AdapterQueriesTest : public ConnectionTest {
  protected:
   void SetUp() override {
     AccesorTest::SetUp();
@@ -132,13 +132,7 @@ class AdapterQueriesTest : public AccesorTest {
       std::lock_guard cGuard(wb::RepositoryLock());
       wb::FindNamespace(kProviderNamespace)->SetProvider(m_pProvider);
     }
-    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
-  }
-
-  void TearDown() override {
-    m_pAccesor->UninitAccesor();
-    m_pAccesor.reset();
-    AccesorTest::TearDown();
+    Connect();
   }
 
   // Instances in MOF, added to the provider's namespace.
@@ -170,7 +164,6 @@ class AdapterQueriesTest : public AccesorTest {
   }
 
   std::shared_ptr<QueriesProvider> m_pQueries = std::make_shared<QueriesProvider>();
-  std::unique_ptr<CAccesor> m_pAccesor = std::make_unique<CAccesor>(L"127.0.0.1");
 };
 
 }  // namespace datest

@@ -93,7 +93,7 @@ class MakerProviderTest : public AdapterQueriesTest {
     AccesorTest::SetUp();
     LoadMof(MakerClassesMof().c_str());
     sim::provider::Install();
-    ASSERT_EQ(m_pAccesor->InitAccesor(), S_OK);
+    Connect();
   }
 
   // An adapter with an NDIS 6.30 driver and further property assignments.
