@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include <time.h>
 
 #include "base/world.h"
 
@@ -16,14 +19,74 @@ constexpr int64_t kEpochDelta100ns = 116444736000000000LL;
 // The machine has been up for a while when a world starts.
 constexpr uint64_t kBootUptimeMs = 3600 * 1000;
 
-struct ClockState {
-  std::mutex lock;
+// What tests set on the clock. Every log line reads the time twice, so readers take
+// no lock: they copy the settings under a sequence count that a writer makes odd while
+// it changes them, and copy again if it moved.
+struct Settings {
   bool frozen = false;
   int64_t frozenUtc = 0;
   int64_t frozenCounter = 0;
   int64_t offset100ns = 0;  // added to real time by Advance
   int biasMinutes = 0;
-  std::chrono::steady_clock::time_point boot = std::chrono::steady_clock::now();
+  int64_t bootNs = 0;  // the steady clock when the machine started
+};
+
+int64_t HostNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int64_t SteadyNs() { return HostNs(CLOCK_MONOTONIC); }
+
+class ClockState {
+ public:
+  Settings Read() const {
+    for (;;) {
+      uint32_t before = sequence_.load(std::memory_order_acquire);
+      if (before & 1) continue;
+      Settings copy = Load();
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (sequence_.load(std::memory_order_relaxed) == before) return copy;
+    }
+  }
+
+  // Writers are few (tests) and take turns; `change` edits a copy of the settings.
+  template <typename Change>
+  void Write(Change change) {
+    std::lock_guard guard(writers_);
+    Settings settings = Load();
+    change(settings);
+    uint32_t before = sequence_.load(std::memory_order_relaxed);
+    sequence_.store(before + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    Store(settings);
+    sequence_.store(before + 2, std::memory_order_release);
+  }
+
+ private:
+  Settings Load() const {
+    return {frozen_.load(std::memory_order_relaxed),      frozenUtc_.load(std::memory_order_relaxed),
+            frozenCounter_.load(std::memory_order_relaxed), offset100ns_.load(std::memory_order_relaxed),
+            biasMinutes_.load(std::memory_order_relaxed),   bootNs_.load(std::memory_order_relaxed)};
+  }
+  void Store(const Settings& s) {
+    frozen_.store(s.frozen, std::memory_order_relaxed);
+    frozenUtc_.store(s.frozenUtc, std::memory_order_relaxed);
+    frozenCounter_.store(s.frozenCounter, std::memory_order_relaxed);
+    offset100ns_.store(s.offset100ns, std::memory_order_relaxed);
+    biasMinutes_.store(s.biasMinutes, std::memory_order_relaxed);
+    bootNs_.store(s.bootNs, std::memory_order_relaxed);
+  }
+
+  std::mutex writers_;
+  std::atomic<uint32_t> sequence_{0};
+  std::atomic<bool> frozen_{false};
+  std::atomic<int64_t> frozenUtc_{0};
+  std::atomic<int64_t> frozenCounter_{0};
+  std::atomic<int64_t> offset100ns_{0};
+  std::atomic<int> biasMinutes_{0};
+  std::atomic<int64_t> bootNs_{SteadyNs()};
 };
 
 ClockState& State() {
@@ -31,28 +94,18 @@ ClockState& State() {
   return *state;
 }
 
-int64_t RealUtc() {
-  auto since = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100 + kEpochDelta100ns;
+// The system time moves on at each tick of the host's timer, as the platform's own
+// moves on at its clock interrupt; only the performance counter is precise.
+int64_t RealUtc() { return HostNs(CLOCK_REALTIME_COARSE) / 100 + kEpochDelta100ns; }
+
+int64_t RealCounter(const Settings& s) {
+  return (SteadyNs() - s.bootNs) / 100 + static_cast<int64_t>(kBootUptimeMs) * 10000;
 }
 
-int64_t RealCounter(const ClockState& s) {
-  auto up = std::chrono::steady_clock::now() - s.boot;
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(up).count() / 100 +
-         static_cast<int64_t>(kBootUptimeMs) * 10000;
-}
-
-int64_t UtcLocked(const ClockState& s) { return s.frozen ? s.frozenUtc : RealUtc() + s.offset100ns; }
+int64_t Utc(const Settings& s) { return s.frozen ? s.frozenUtc : RealUtc() + s.offset100ns; }
 
 const ResetHook resetClock(ResetRank::Base, [] {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  s.frozen = false;
-  s.frozenUtc = 0;
-  s.frozenCounter = 0;
-  s.offset100ns = 0;
-  s.biasMinutes = 0;
-  s.boot = std::chrono::steady_clock::now();
+  State().Write([](Settings& s) { s = Settings{.bootNs = SteadyNs()}; });
 });
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -74,38 +127,23 @@ int64_t DaysFromCivil(int y, int m, int d) {
 
 }  // namespace
 
-int64_t UtcNow() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  return UtcLocked(s);
-}
+int64_t UtcNow() { return Utc(State().Read()); }
 
-int LocalBiasMinutes() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  return s.biasMinutes;
-}
+int LocalBiasMinutes() { return State().Read().biasMinutes; }
 
-// Local time under one lock: the log reads it for every line.
-static int64_t LocalNow() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  return UtcLocked(s) + static_cast<int64_t>(s.biasMinutes) * 600000000LL;
+int64_t LocalNow() {
+  Settings s = State().Read();
+  return Utc(s) + static_cast<int64_t>(s.biasMinutes) * 600000000LL;
 }
 
 int64_t Counter100ns() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
+  Settings s = State().Read();
   return s.frozen ? s.frozenCounter : RealCounter(s) + s.offset100ns;
 }
 
 uint64_t TicksMs() { return static_cast<uint64_t>(Counter100ns() / 10000); }
 
-bool IsFrozen() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  return s.frozen;
-}
+bool IsFrozen() { return State().Read().frozen; }
 
 void SleepMs(uint32_t ms) {
   if (IsFrozen()) {
@@ -121,47 +159,48 @@ void SleepMs(uint32_t ms) {
 }
 
 void Freeze(int64_t utc100ns) {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  if (!s.frozen) s.frozenCounter = RealCounter(s) + s.offset100ns;
-  s.frozen = true;
-  s.frozenUtc = utc100ns;
+  State().Write([&](Settings& s) {
+    if (!s.frozen) s.frozenCounter = RealCounter(s) + s.offset100ns;
+    s.frozen = true;
+    s.frozenUtc = utc100ns;
+  });
 }
 
 void Unfreeze() {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  if (!s.frozen) return;
-  s.frozen = false;
-  s.offset100ns = s.frozenUtc - RealUtc();
+  State().Write([](Settings& s) {
+    if (!s.frozen) return;
+    s.frozen = false;
+    s.offset100ns = s.frozenUtc - RealUtc();
+  });
 }
 
 void Advance(uint64_t ms) {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  int64_t delta = static_cast<int64_t>(ms) * 10000;
-  if (s.frozen) {
-    s.frozenUtc += delta;
-    s.frozenCounter += delta;
-  } else {
-    s.offset100ns += delta;
-  }
+  State().Write([&](Settings& s) {
+    int64_t delta = static_cast<int64_t>(ms) * 10000;
+    if (s.frozen) {
+      s.frozenUtc += delta;
+      s.frozenCounter += delta;
+    } else {
+      s.offset100ns += delta;
+    }
+  });
 }
 
 void SetLocalBiasMinutes(int minutes) {
-  ClockState& s = State();
-  std::lock_guard guard(s.lock);
-  s.biasMinutes = minutes;
+  State().Write([&](Settings& s) { s.biasMinutes = minutes; });
 }
 
+namespace {
+
+struct Date {
+  int year, month, dayOfWeek, day;
+};
+
 // Every time the platform converts is a positive file time, of fewer than 2^32 days:
-// unsigned arithmetic, 32 bits wide once the day is known, keeps the divisions cheap.
-Calendar ToCalendar(int64_t time100ns) {
-  uint64_t totalMs = static_cast<uint64_t>(time100ns) / 10000;
-  auto days = static_cast<uint32_t>(totalMs / 86400000);
-  auto msOfDay = static_cast<uint32_t>(totalMs % 86400000);
-  Calendar cal{};
-  cal.dayOfWeek = static_cast<int>((days + 1) % 7);  // 1601-01-01 was a Monday
+// unsigned arithmetic, 32 bits wide, keeps the divisions cheap.
+Date DateOfDay(uint32_t days) {
+  Date date{};
+  date.dayOfWeek = static_cast<int>((days + 1) % 7);  // 1601-01-01 was a Monday
   // Counted in 400-year eras from 0000-03-01, so that the leap day ends each year.
   const uint32_t z = days + 584694;  // 0000-03-01 .. 1601-01-01
   const uint32_t era = z / 146097;
@@ -169,9 +208,40 @@ Calendar ToCalendar(int64_t time100ns) {
   const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const uint32_t mp = (5 * doy + 2) / 153;
-  cal.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  cal.year = static_cast<int>(yoe + era * 400 + (cal.month <= 2));
-  cal.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  date.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  date.year = static_cast<int>(yoe + era * 400 + (date.month <= 2));
+  date.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  return date;
+}
+
+// The log converts the current time for every line, and the day seldom changes: the
+// last day converted is kept, packed with its date into one word that threads share.
+Date CachedDateOfDay(uint32_t days) {
+  static std::atomic<uint64_t> last{0};
+  uint64_t packed = last.load(std::memory_order_relaxed);
+  if (packed != 0 && static_cast<uint32_t>(packed) == days) {
+    return {static_cast<int>(packed >> 48), static_cast<int>((packed >> 44) & 0xF),
+            static_cast<int>((packed >> 41) & 0x7), static_cast<int>((packed >> 36) & 0x1F)};
+  }
+  Date date = DateOfDay(days);
+  last.store(static_cast<uint64_t>(date.year) << 48 | static_cast<uint64_t>(date.month) << 44 |
+                 static_cast<uint64_t>(date.dayOfWeek) << 41 | static_cast<uint64_t>(date.day) << 36 | days,
+             std::memory_order_relaxed);
+  return date;
+}
+
+}  // namespace
+
+Calendar ToCalendar(int64_t time100ns) {
+  uint64_t totalMs = static_cast<uint64_t>(time100ns) / 10000;
+  auto days = static_cast<uint32_t>(totalMs / 86400000);
+  auto msOfDay = static_cast<uint32_t>(totalMs % 86400000);
+  Date date = CachedDateOfDay(days);
+  Calendar cal{};
+  cal.year = date.year;
+  cal.month = date.month;
+  cal.dayOfWeek = date.dayOfWeek;
+  cal.day = date.day;
   cal.hour = static_cast<int>(msOfDay / 3600000);
   cal.minute = static_cast<int>(msOfDay / 60000 % 60);
   cal.second = static_cast<int>(msOfDay / 1000 % 60);

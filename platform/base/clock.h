@@ -9,6 +9,8 @@ namespace winplat::clock {
 int64_t UtcNow();
 // Minutes to add to UTC for local time.
 int LocalBiasMinutes();
+// Local time in the same units, from one reading of the settings.
+int64_t LocalNow();
 // Milliseconds since the machine started.
 uint64_t TicksMs();
 // 100-nanosecond units since the machine started (the performance counter).
