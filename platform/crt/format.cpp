@@ -121,24 +121,20 @@ class Renderer {
   }
 
   // Copies the format's text up to its next conversion or its end, and returns
-  // where it stopped: looked at and stored in one pass, into room taken ahead.
+  // where it stopped. The run is measured first and then stored into room of
+  // exactly its size: runs between conversions are a few characters long.
   const Char* Literal(const Char* p) {
-    constexpr size_t kRoom = 64;
-    for (;;) {
-      Out* at = out_.Extend(kRoom);
-      Out* end = at + kRoom;
-      for (; at != end; ++at, ++p) {
-        Char c = *p;
-        if (c == '%' || c == 0) {
-          out_.Shrink(static_cast<size_t>(end - at));
-          return p;
-        }
-        if constexpr (sizeof(Char) > sizeof(Out)) {
-          if (static_cast<uint32_t>(c) > 0xFF) MarkCut(at);
-        }
-        *at = static_cast<Out>(c);
+    const Char* start = p;
+    while (*p != '%' && *p != 0) ++p;
+    size_t count = static_cast<size_t>(p - start);
+    Out* at = out_.Extend(count);
+    for (size_t i = 0; i < count; ++i) {
+      if constexpr (sizeof(Char) > sizeof(Out)) {
+        if (static_cast<uint32_t>(start[i]) > 0xFF) MarkCut(at + i);
       }
+      at[i] = static_cast<Out>(start[i]);
     }
+    return p;
   }
 
   // Copies `count` characters to `at`, converted to the output's width.
