@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "crt/invalid_parameter.h"
 
@@ -29,6 +30,9 @@ struct Spec {
   bool space = false;
   bool alternate = false;
   bool zero = false;
+  // A `*` takes the width or precision from the arguments, just before the value.
+  bool widthArgument = false;
+  bool precisionArgument = false;
   int width = 0;
   int precision = -1;
   Size size = Size::Default;
@@ -45,6 +49,196 @@ constexpr std::array<bool, 128> kBareTypes = [] {
   bare['%'] = true;
   return bare;
 }();
+
+// A format parsed once for one output: each step is a short run of the format's
+// text, already converted, and the conversion after it. A longer run takes steps
+// of kMore; the last step's conversion is kEnd, or kRefused where the format is
+// refused. A run goes out as one copy of fixed size, of which the text keeps
+// `length` characters.
+constexpr char kEnd = 0;
+constexpr char kRefused = 1;
+constexpr char kMore = 2;
+
+template <typename Out>
+struct Step {
+  static constexpr size_t kRun = 16;
+  static constexpr uint8_t kFits = UINT8_MAX;
+
+  Out run[kRun] = {};
+  uint8_t length = 0;
+  // The first character of the run that the output cannot hold, or kFits.
+  uint8_t cut = kFits;
+  Spec spec;
+};
+
+// The conversions the runtime renders; any other type character is refused, %n among them.
+bool KnownType(char type) { return type != 0 && std::strchr("%diuoxXpcCsSeEfFgGaA", type) != nullptr; }
+
+bool Digit(int c) { return c >= '0' && c <= '9'; }
+
+// A decimal field or `*`; false when the number overflows an int.
+template <typename Char>
+bool Number(const Char*& p, int& value, bool& fromArgument) {
+  if (*p == '*') {
+    ++p;
+    fromArgument = true;
+    return true;
+  }
+  long long n = 0;
+  while (Digit(*p)) {
+    n = n * 10 + (*p++ - '0');
+    if (n > INT_MAX) return false;
+  }
+  value = static_cast<int>(n);
+  return true;
+}
+
+template <typename Char>
+void ParseSize(const Char*& p, Spec& spec) {
+  switch (*p) {
+    case 'h':
+      spec.size = p[1] == 'h' ? Size::Char : Size::Short;
+      p += p[1] == 'h' ? 2 : 1;
+      break;
+    case 'l':
+      spec.size = p[1] == 'l' ? Size::LongLong : Size::Long;
+      p += p[1] == 'l' ? 2 : 1;
+      break;
+    case 'w':
+      spec.size = Size::Long;
+      ++p;
+      break;
+    case 'L':
+      spec.size = Size::LongDouble;
+      ++p;
+      break;
+    case 'I':
+      if (p[1] == '6' && p[2] == '4') {
+        spec.size = Size::LongLong;
+        p += 3;
+      } else if (p[1] == '3' && p[2] == '2') {
+        spec.size = Size::Int32;
+        p += 3;
+      } else {
+        spec.size = Size::Pointer;
+        ++p;
+      }
+      break;
+    case 'j':
+    case 'z':
+    case 't':
+      spec.size = Size::Pointer;
+      ++p;
+      break;
+    default:
+      break;
+  }
+}
+
+// The conversion after a "%"; false for one the runtime refuses.
+template <typename Char>
+bool Parse(const Char*& p, Spec& spec) {
+  if (static_cast<std::make_unsigned_t<Char>>(*p) < kBareTypes.size() && kBareTypes[static_cast<size_t>(*p)]) {
+    spec.type = static_cast<char>(*p++);
+    return KnownType(spec.type);
+  }
+  for (;; ++p) {
+    if (*p == '0') spec.zero = true;
+    else if (*p == '-') spec.left = true;
+    else if (*p == '+') spec.plus = true;
+    else if (*p == ' ') spec.space = true;
+    else if (*p == '#') spec.alternate = true;
+    else break;
+  }
+  if (!Number(p, spec.width, spec.widthArgument)) return false;
+  if (*p == '.') {
+    ++p;
+    if (!Number(p, spec.precision, spec.precisionArgument)) return false;
+  }
+  ParseSize(p, spec);
+  if (*p == 0) return false;
+  Char type = *p++;
+  if (type < 0x20 || type > 0x7E) return false;
+  spec.type = static_cast<char>(type);
+  return KnownType(spec.type);
+}
+
+// Parses `format` into `steps`; false when it is refused, and then the last step says so.
+template <typename Char, typename Out>
+bool Compile(const Char* format, std::vector<Step<Out>>& steps) {
+  steps.clear();
+  for (const Char* p = format;;) {
+    Step<Out> step;
+    while (*p != '%' && *p != 0) {
+      if (step.length == Step<Out>::kRun) {
+        step.spec.type = kMore;
+        steps.push_back(step);
+        step = Step<Out>();
+      }
+      if (sizeof(Char) > sizeof(Out) && static_cast<uint32_t>(*p) > 0xFF && step.cut == Step<Out>::kFits)
+        step.cut = step.length;
+      step.run[step.length++] = static_cast<Out>(*p++);
+    }
+    if (*p == 0) {
+      step.spec.type = kEnd;
+      steps.push_back(step);
+      return true;
+    }
+    ++p;
+    bool known = Parse(p, step.spec);
+    if (!known) step.spec.type = kRefused;
+    steps.push_back(step);
+    if (!known) return false;
+  }
+}
+
+// The programs of the formats a thread used last. A trace line is formatted with
+// the same few formats again and again; a format is found by its address and then
+// proven by its text, since a buffer can hold another format at the same address.
+// Only a format that parses completely is kept. Each thread has its own, so no
+// lock, and a thread's programs go with it.
+template <typename Char, typename Out>
+class ProgramCache {
+ public:
+  // The program for `format`, valid until the next call on this thread.
+  const Step<Out>* Find(const Char* format) {
+    size_t length = std::char_traits<Char>::length(format);
+    Entry* slot = nullptr;
+    for (Entry& entry : m_entries) {
+      if (entry.key != format) continue;
+      if (entry.text.size() == length && std::char_traits<Char>::compare(entry.text.data(), format, length) == 0)
+        return entry.steps.data();
+      slot = &entry;
+      break;
+    }
+    if (!slot) {
+      slot = &m_entries[m_next];
+      m_next = (m_next + 1) % m_entries.size();
+    }
+    slot->key = nullptr;
+    if (Compile(format, slot->steps)) {
+      slot->key = format;
+      slot->text.assign(format, length);
+    }
+    return slot->steps.data();
+  }
+
+ private:
+  struct Entry {
+    const Char* key = nullptr;
+    std::basic_string<Char> text;
+    std::vector<Step<Out>> steps;
+  };
+
+  std::array<Entry, 8> m_entries;
+  size_t m_next = 0;
+};
+
+template <typename Char, typename Out>
+const Step<Out>* ProgramFor(const Char* format) {
+  static thread_local ProgramCache<Char, Out> cache;
+  return cache.Find(format);
+}
 
 // "00" to "99", for two decimal digits at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
@@ -97,7 +291,7 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   FormatError Run(const Char* format) {
-    FormatError error = Walk(format);
+    FormatError error = Execute(ProgramFor<Char, Out>(format));
     if (cutAt_ != kNoCut) out_.Shrink(out_.size() - cutAt_);
     return error;
   }
@@ -108,33 +302,33 @@ class Renderer {
   static constexpr bool kWide = sizeof(Char) == sizeof(wchar_t);
   static constexpr size_t kNoCut = SIZE_MAX;
 
-  FormatError Walk(const Char* p) {
-    for (;;) {
-      p = Literal(p);
-      if (!*p) return FormatError::None;
-      ++p;
-      Spec spec;
-      if (!Parse(p, spec)) return FormatError::BadFormat;
-      FormatError error = Convert(spec);
+  FormatError Execute(const Step<Out>* step) {
+    for (;; ++step) {
+      Out* at = out_.Reserve(Step<Out>::kRun);
+      std::copy_n(step->run, Step<Out>::kRun, at);
+      if (step->cut != Step<Out>::kFits) MarkCut(at + step->cut);
+      out_.Commit(step->length);
+      if (step->spec.type == kMore) continue;
+      if (step->spec.type == kEnd) return FormatError::None;
+      if (step->spec.type == kRefused) return FormatError::BadFormat;
+      FormatError error = Convert(WithArguments(step->spec));
       if (error != FormatError::None) return error;
     }
   }
 
-  // Copies the format's text up to its next conversion or its end, and returns
-  // where it stopped. The run is measured first and then stored into room of
-  // exactly its size: runs between conversions are a few characters long.
-  const Char* Literal(const Char* p) {
-    const Char* start = p;
-    while (*p != '%' && *p != 0) ++p;
-    size_t count = static_cast<size_t>(p - start);
-    Out* at = out_.Extend(count);
-    for (size_t i = 0; i < count; ++i) {
-      if constexpr (sizeof(Char) > sizeof(Out)) {
-        if (static_cast<uint32_t>(start[i]) > 0xFF) MarkCut(at + i);
+  Spec WithArguments(Spec spec) {
+    if (spec.widthArgument) {
+      spec.width = va_arg(args_, int);
+      if (spec.width < 0) {
+        spec.left = true;
+        spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
       }
-      at[i] = static_cast<Out>(start[i]);
     }
-    return p;
+    if (spec.precisionArgument) {
+      spec.precision = va_arg(args_, int);
+      if (spec.precision < 0) spec.precision = -1;
+    }
+    return spec;
   }
 
   // Copies `count` characters to `at`, converted to the output's width.
@@ -155,98 +349,8 @@ class Renderer {
     }
   }
 
-  void MarkCut(const Out* at) {
+  [[gnu::cold, gnu::noinline]] void MarkCut(const Out* at) {
     if (cutAt_ == kNoCut) cutAt_ = static_cast<size_t>(at - out_.data());
-  }
-
-  static bool Digit(Char c) { return c >= '0' && c <= '9'; }
-
-  // A decimal field or `*`; false when the number overflows an int.
-  bool Number(const Char*& p, int& value) {
-    if (*p == '*') {
-      ++p;
-      value = va_arg(args_, int);
-      return true;
-    }
-    long long n = 0;
-    while (Digit(*p)) {
-      n = n * 10 + (*p++ - '0');
-      if (n > INT_MAX) return false;
-    }
-    value = static_cast<int>(n);
-    return true;
-  }
-
-  bool Parse(const Char*& p, Spec& spec) {
-    if (static_cast<std::make_unsigned_t<Char>>(*p) < kBareTypes.size() && kBareTypes[static_cast<size_t>(*p)]) {
-      spec.type = static_cast<char>(*p++);
-      return true;
-    }
-    for (;; ++p) {
-      if (*p == '0') spec.zero = true;
-      else if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alternate = true;
-      else break;
-    }
-    if (!Number(p, spec.width)) return false;
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
-    }
-    if (*p == '.') {
-      ++p;
-      if (!Number(p, spec.precision)) return false;
-      if (spec.precision < 0) spec.precision = -1;
-    }
-    ParseSize(p, spec);
-    if (*p == 0) return false;
-    Char type = *p++;
-    if (type < 0x20 || type > 0x7E) return false;
-    spec.type = static_cast<char>(type);
-    return true;
-  }
-
-  static void ParseSize(const Char*& p, Spec& spec) {
-    switch (*p) {
-      case 'h':
-        spec.size = p[1] == 'h' ? Size::Char : Size::Short;
-        p += p[1] == 'h' ? 2 : 1;
-        break;
-      case 'l':
-        spec.size = p[1] == 'l' ? Size::LongLong : Size::Long;
-        p += p[1] == 'l' ? 2 : 1;
-        break;
-      case 'w':
-        spec.size = Size::Long;
-        ++p;
-        break;
-      case 'L':
-        spec.size = Size::LongDouble;
-        ++p;
-        break;
-      case 'I':
-        if (p[1] == '6' && p[2] == '4') {
-          spec.size = Size::LongLong;
-          p += 3;
-        } else if (p[1] == '3' && p[2] == '2') {
-          spec.size = Size::Int32;
-          p += 3;
-        } else {
-          spec.size = Size::Pointer;
-          ++p;
-        }
-        break;
-      case 'j':
-      case 'z':
-      case 't':
-        spec.size = Size::Pointer;
-        ++p;
-        break;
-      default:
-        break;
-    }
   }
 
   FormatError Convert(const Spec& spec) {
@@ -261,6 +365,12 @@ class Renderer {
       Integer(spec, UnsignedArgument(spec.size), false);
       return FormatError::None;
     }
+    return ConvertOther(spec);
+  }
+
+  // Away from the usual conversions, so that their code stays together: a trace
+  // line is formatted between two writes to its file, with the caches cold.
+  [[gnu::cold, gnu::noinline]] FormatError ConvertOther(const Spec& spec) {
     switch (spec.type) {
       case '%':
         out_.push_back('%');
@@ -352,18 +462,19 @@ class Renderer {
     }
   }
 
-  // How many digits `value` has in `base`; none for 0.
-  static size_t DigitCount(unsigned long long value, unsigned base) {
-    if (base == 16) return (static_cast<size_t>(std::bit_width(value)) + 3) / 4;
-    if (base == 8) return (static_cast<size_t>(std::bit_width(value)) + 2) / 3;
-    size_t count = 0;
-    for (; value >= 100; value /= 100) count += 2;
-    return count + (value >= 10 ? 2 : value != 0 ? 1 : 0);
-  }
-
-  // Writes the digits of `value` backwards from `end`; nothing for 0. Constant
-  // divisors, and decimal digits in pairs: every log line has a dozen numbers.
-  static void WriteDecimal(unsigned long long value, Out* end) {
+  // Writes the digits of `value` backwards from `end` and returns where they
+  // start; nothing for 0. Constant divisors, and decimal digits in pairs: every
+  // log line has a dozen numbers.
+  static Out* WriteDigits(unsigned long long value, char type, Out* end) {
+    if (type == 'x' || type == 'X') {
+      const char* digitSet = type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+      for (; value != 0; value >>= 4) *--end = static_cast<Out>(digitSet[value & 15]);
+      return end;
+    }
+    if (type == 'o') {
+      for (; value != 0; value >>= 3) *--end = static_cast<Out>('0' + (value & 7));
+      return end;
+    }
     for (; value >= 100; value /= 100) {
       const char* pair = &kDigitPairs[2 * (value % 100)];
       *--end = static_cast<Out>(pair[1]);
@@ -375,19 +486,37 @@ class Renderer {
     } else if (value != 0) {
       *--end = static_cast<Out>('0' + value);
     }
-  }
-
-  template <unsigned kShift>
-  static void WritePowerOfTwo(unsigned long long value, const char* digitSet, Out* end) {
-    for (; value != 0; value >>= kShift) *--end = static_cast<Out>(digitSet[value & ((1u << kShift) - 1)]);
+    return end;
   }
 
   void Integer(const Spec& spec, unsigned long long magnitude, bool negative) {
-    unsigned base = spec.type == 'o' ? 8 : (spec.type == 'x' || spec.type == 'X') ? 16 : 10;
-    const char* digitSet = spec.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    size_t count = DigitCount(magnitude, base);
-    // The default precision is 1; an explicit 0 prints nothing for the value 0.
+    // The digits end mid-buffer, so that the fixed-size copy below stays inside it;
+    // 22 octal digits hold 64 bits.
+    constexpr size_t kDigits = 22;
+    Out buffer[2 * kDigits] = {};
+    Out* digitsEnd = buffer + kDigits;
+    Out* first = WriteDigits(magnitude, spec.type, digitsEnd);
+    size_t count = static_cast<size_t>(digitsEnd - first);
     size_t minimum = spec.precision < 0 ? 1 : static_cast<size_t>(spec.precision);
+    // Most numbers of a log line are digits alone, or digits after a zero or two:
+    // they go out as one copy of fixed size, and the text keeps what it needs.
+    bool plain = !negative && !spec.alternate && !spec.plus && !spec.space && (!spec.zero || spec.precision >= 0);
+    if (plain && minimum <= kDigits) {
+      for (; count < minimum; ++count) *--first = Out('0');
+      if (static_cast<size_t>(spec.width) <= count) {
+        std::copy_n(first, kDigits, out_.Reserve(kDigits));
+        out_.Commit(count);
+        return;
+      }
+    }
+    Padded(spec, first, count, magnitude != 0, negative);
+  }
+
+  // A number with a sign, a prefix or padding: digits from `first`, `count` of them.
+  [[gnu::cold, gnu::noinline]] void Padded(const Spec& spec, const Out* first, size_t count, bool nonzero,
+                                           bool negative) {
+    size_t minimum = spec.precision < 0 ? 1 : static_cast<size_t>(spec.precision);
+    // The default precision is 1; an explicit 0 prints nothing for the value 0.
     size_t zeros = count < minimum ? minimum - count : 0;
     // Digits of a value other than 0 never start with 0, so # adds one unless padded.
     if (spec.alternate && spec.type == 'o' && zeros == 0) zeros = 1;
@@ -398,7 +527,7 @@ class Renderer {
     if (negative) prefix[prefixLength++] = '-';
     else if (isSigned && spec.plus) prefix[prefixLength++] = '+';
     else if (isSigned && spec.space) prefix[prefixLength++] = ' ';
-    if (spec.alternate && magnitude != 0 && (spec.type == 'x' || spec.type == 'X')) {
+    if (spec.alternate && nonzero && (spec.type == 'x' || spec.type == 'X')) {
       prefix[prefixLength++] = '0';
       prefix[prefixLength++] = static_cast<Out>(spec.type);
     }
@@ -410,13 +539,11 @@ class Renderer {
     Field(spec, prefixLength + zeros + count, [&](Out* at) {
       for (size_t i = 0; i < prefixLength; ++i) *at++ = prefix[i];
       for (size_t i = 0; i < zeros; ++i) *at++ = Out('0');
-      if (base == 10) WriteDecimal(magnitude, at + count);
-      else if (base == 16) WritePowerOfTwo<4>(magnitude, digitSet, at + count);
-      else WritePowerOfTwo<3>(magnitude, digitSet, at + count);
+      std::copy_n(first, count, at);
     });
   }
 
-  FormatError Character(const Spec& spec) {
+  [[gnu::cold, gnu::noinline]] FormatError Character(const Spec& spec) {
     bool wideArgument = WideArgument(spec);
     // Both arrive promoted to int; a narrow character is its low byte.
     int value = va_arg(args_, int);
@@ -453,7 +580,7 @@ class Renderer {
 
   // The digits of a floating-point value are the same in both runtimes; the host
   // renders them from a narrow copy of the conversion.
-  void Floating(const Spec& spec) {
+  [[gnu::cold, gnu::noinline]] void Floating(const Spec& spec) {
     std::string conversion = "%";
     if (spec.left) conversion += '-';
     if (spec.plus) conversion += '+';

@@ -43,13 +43,21 @@ class TextBuffer {
     m_size += count;
     return end;
   }
+  // Room for `count` more characters past the end, which Commit then makes part
+  // of the text: a caller can store a few characters more than it keeps.
+  Char* Reserve(size_t count) {
+    if (m_capacity - m_size < count) Grow(count);
+    return m_data + m_size;
+  }
+  void Commit(size_t count) { m_size += count; }
   // Gives back the last `count` characters.
   void Shrink(size_t count) { m_size -= count; }
 
  private:
   static constexpr size_t kInline = 1024;
 
-  void Grow(size_t count) {
+  // Out of line and apart: a trace line never grows its text.
+  [[gnu::cold, gnu::noinline]] void Grow(size_t count) {
     size_t capacity = std::max(2 * m_capacity, m_size + count);
     std::unique_ptr<Char[]> heap(new Char[capacity]);
     std::copy_n(m_data, m_size, heap.get());
