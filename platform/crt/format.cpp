@@ -235,9 +235,28 @@ class ProgramCache {
 };
 
 template <typename Char, typename Out>
-const Step<Out>* ProgramFor(const Char* format) {
-  static thread_local ProgramCache<Char, Out> cache;
-  return cache.Find(format);
+class ProgramCacheOwner {
+ public:
+  ~ProgramCacheOwner() { Gone() = true; }
+  ProgramCache<Char, Out> cache;
+
+  // Set once this thread's cache is destroyed: a destructor that runs after it at
+  // the thread's or the program's end can still format, parsing each time.
+  static bool& Gone() {
+    static thread_local bool gone = false;
+    return gone;
+  }
+};
+
+// The program for `format`: from this thread's cache, or parsed into `own`.
+template <typename Char, typename Out>
+const Step<Out>* ProgramFor(const Char* format, std::vector<Step<Out>>& own) {
+  if (ProgramCacheOwner<Char, Out>::Gone()) {
+    Compile(format, own);
+    return own.data();
+  }
+  static thread_local ProgramCacheOwner<Char, Out> owner;
+  return owner.cache.Find(format);
 }
 
 // "00" to "99", for two decimal digits at a time.
@@ -291,7 +310,7 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   FormatError Run(const Char* format) {
-    FormatError error = Execute(ProgramFor<Char, Out>(format));
+    FormatError error = Execute(ProgramFor<Char, Out>(format, ownProgram_));
     if (cutAt_ != kNoCut) out_.Shrink(out_.size() - cutAt_);
     return error;
   }
@@ -620,6 +639,7 @@ class Renderer {
   }
 
   TextBuffer<Out>& out_;
+  std::vector<Step<Out>> ownProgram_;
   va_list args_;
   size_t cutAt_ = kNoCut;
 };

@@ -122,4 +122,23 @@ TEST_F(FormatCacheTest, ThreadsFormatTheSameAndTheirOwnFormatsAtOnce) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
+// Formats from its destructor, which runs after the formatter's own per-thread
+// state is gone: it was made before the thread's first formatting call.
+struct FormatsAtThreadExit {
+  std::wstring* result = nullptr;
+  ~FormatsAtThreadExit() {
+    if (result) *result = Wide(L"[%d:%s]", 5, L"end");
+  }
+};
+
+TEST_F(FormatCacheTest, FormattingStillWorksFromADestructorAtThreadExit) {
+  std::wstring result;
+  std::thread([&result] {
+    static thread_local FormatsAtThreadExit atExit;
+    atExit.result = &result;
+    EXPECT_EQ(Wide(L"[%d:%s]", 4, L"run"), L"[4:run]");
+  }).join();
+  EXPECT_EQ(result, L"[5:end]");
+}
+
 }  // namespace
