@@ -84,7 +84,7 @@ std::optional<std::wstring> MessageText(DWORD flags, LPCVOID source, DWORD id, D
   return std::wstring(*text);
 }
 
-// What an insert's printf specification takes, from its conversion and size.
+// What an insert's printf format takes as its argument, from its conversion and size.
 enum class ArgumentKind { WideText, NarrowText, WideChar, NarrowChar, Int32, Int64, Pointer, Real, Invalid };
 
 ArgumentKind KindOf(const std::wstring& spec) {
