@@ -37,6 +37,10 @@ struct Spec {
   int precision = -1;
   Size size = Size::Default;
   char type = 0;
+  // No sign, prefix or zero padding of the field: a number's digits go out as they are.
+  bool plain = true;
+
+  void Settle() { plain = !alternate && !plus && !space && (!zero || precision >= 0); }
 };
 
 // The characters that end a conversion right after its "%": every letter but the
@@ -160,6 +164,7 @@ bool Parse(const Char*& p, Spec& spec) {
   Char type = *p++;
   if (type < 0x20 || type > 0x7E) return false;
   spec.type = static_cast<char>(type);
+  spec.Settle();
   return KnownType(spec.type);
 }
 
@@ -234,29 +239,45 @@ class ProgramCache {
   size_t m_next = 0;
 };
 
+// This thread's cache while it lives: null before its first format and again once
+// the thread's end has destroyed it, and then `tProgramsGone` is set. Both are plain
+// values, so a format reads them without a call.
+template <typename Char, typename Out>
+constinit thread_local ProgramCache<Char, Out>* tPrograms = nullptr;
+template <typename Char, typename Out>
+constinit thread_local bool tProgramsGone = false;
+
 template <typename Char, typename Out>
 class ProgramCacheOwner {
  public:
-  ~ProgramCacheOwner() { Gone() = true; }
-  ProgramCache<Char, Out> cache;
-
-  // Set once this thread's cache is destroyed: a destructor that runs after it at
-  // the thread's or the program's end can still format, parsing each time.
-  static bool& Gone() {
-    static thread_local bool gone = false;
-    return gone;
+  ProgramCacheOwner() { tPrograms<Char, Out> = &cache; }
+  ~ProgramCacheOwner() {
+    tPrograms<Char, Out> = nullptr;
+    tProgramsGone<Char, Out> = true;
   }
+  ProgramCacheOwner(const ProgramCacheOwner&) = delete;
+  ProgramCacheOwner& operator=(const ProgramCacheOwner&) = delete;
+
+  ProgramCache<Char, Out> cache;
 };
 
-// The program for `format`: from this thread's cache, or parsed into `own`.
+// A thread's first format makes its cache. A destructor that runs after the cache is
+// gone, at the thread's or the program's end, can still format, parsing each time.
 template <typename Char, typename Out>
-const Step<Out>* ProgramFor(const Char* format, std::vector<Step<Out>>& own) {
-  if (ProgramCacheOwner<Char, Out>::Gone()) {
+[[gnu::cold, gnu::noinline]] const Step<Out>* ProgramWithoutCache(const Char* format, std::vector<Step<Out>>& own) {
+  if (tProgramsGone<Char, Out>) {
     Compile(format, own);
     return own.data();
   }
   static thread_local ProgramCacheOwner<Char, Out> owner;
   return owner.cache.Find(format);
+}
+
+// The program for `format`: from this thread's cache, or parsed into `own`.
+template <typename Char, typename Out>
+const Step<Out>* ProgramFor(const Char* format, std::vector<Step<Out>>& own) {
+  if (ProgramCache<Char, Out>* programs = tPrograms<Char, Out>) return programs->Find(format);
+  return ProgramWithoutCache(format, own);
 }
 
 // "00" to "99", for two decimal digits at a time.
@@ -330,12 +351,14 @@ class Renderer {
       if (step->spec.type == kMore) continue;
       if (step->spec.type == kEnd) return FormatError::None;
       if (step->spec.type == kRefused) return FormatError::BadFormat;
-      FormatError error = Convert(WithArguments(step->spec));
+      const Spec& spec = step->spec;
+      FormatError error = spec.widthArgument || spec.precisionArgument ? ConvertWithArguments(spec) : Convert(spec);
       if (error != FormatError::None) return error;
     }
   }
 
-  Spec WithArguments(Spec spec) {
+  // A width or precision of `*` comes from the arguments, just before the value.
+  [[gnu::cold, gnu::noinline]] FormatError ConvertWithArguments(Spec spec) {
     if (spec.widthArgument) {
       spec.width = va_arg(args_, int);
       if (spec.width < 0) {
@@ -347,7 +370,8 @@ class Renderer {
       spec.precision = va_arg(args_, int);
       if (spec.precision < 0) spec.precision = -1;
     }
-    return spec;
+    spec.Settle();
+    return Convert(spec);
   }
 
   // Copies `count` characters to `at`, converted to the output's width.
@@ -409,6 +433,7 @@ class Renderer {
         pointer.type = 'X';
         pointer.alternate = false;
         pointer.precision = 2 * sizeof(void*);
+        pointer.Settle();
         Integer(pointer, reinterpret_cast<uintptr_t>(va_arg(args_, void*)), false);
         return FormatError::None;
       }
@@ -511,17 +536,21 @@ class Renderer {
   void Integer(const Spec& spec, unsigned long long magnitude, bool negative) {
     // The digits end mid-buffer, so that the fixed-size copy below stays inside it;
     // 22 octal digits hold 64 bits.
+    // Zeros before the digits are there already, for a precision to take.
     constexpr size_t kDigits = 22;
-    Out buffer[2 * kDigits] = {};
+    Out buffer[2 * kDigits];
+    std::fill_n(buffer, 2 * kDigits, Out('0'));
     Out* digitsEnd = buffer + kDigits;
     Out* first = WriteDigits(magnitude, spec.type, digitsEnd);
     size_t count = static_cast<size_t>(digitsEnd - first);
     size_t minimum = spec.precision < 0 ? 1 : static_cast<size_t>(spec.precision);
     // Most numbers of a log line are digits alone, or digits after a zero or two:
     // they go out as one copy of fixed size, and the text keeps what it needs.
-    bool plain = !negative && !spec.alternate && !spec.plus && !spec.space && (!spec.zero || spec.precision >= 0);
-    if (plain && minimum <= kDigits) {
-      for (; count < minimum; ++count) *--first = Out('0');
+    if (!negative && spec.plain && minimum <= kDigits) {
+      if (count < minimum) {
+        first = digitsEnd - minimum;
+        count = minimum;
+      }
       if (static_cast<size_t>(spec.width) <= count) {
         std::copy_n(first, kDigits, out_.Reserve(kDigits));
         out_.Commit(count);
