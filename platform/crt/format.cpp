@@ -39,6 +39,9 @@ struct Spec {
   char type = 0;
   // No sign, prefix or zero padding of the field: a number's digits go out as they are.
   bool plain = true;
+  // A conversion that takes nothing from the arguments but its value; false for the
+  // steps that end a program or continue its text.
+  bool direct = false;
 
   void Settle() { plain = !alternate && !plus && !space && (!zero || precision >= 0); }
 };
@@ -144,7 +147,8 @@ template <typename Char>
 bool Parse(const Char*& p, Spec& spec) {
   if (static_cast<std::make_unsigned_t<Char>>(*p) < kBareTypes.size() && kBareTypes[static_cast<size_t>(*p)]) {
     spec.type = static_cast<char>(*p++);
-    return KnownType(spec.type);
+    spec.direct = KnownType(spec.type);
+    return spec.direct;
   }
   for (;; ++p) {
     if (*p == '0') spec.zero = true;
@@ -165,7 +169,9 @@ bool Parse(const Char*& p, Spec& spec) {
   if (type < 0x20 || type > 0x7E) return false;
   spec.type = static_cast<char>(type);
   spec.Settle();
-  return KnownType(spec.type);
+  if (!KnownType(spec.type)) return false;
+  spec.direct = !spec.widthArgument && !spec.precisionArgument;
+  return true;
 }
 
 // Parses `format` into `steps`; false when it is refused, and then the last step says so.
@@ -345,14 +351,20 @@ class Renderer {
   FormatError Execute(const Step<Out>* step) {
     for (;; ++step) {
       Out* at = out_.Reserve(Step<Out>::kRun);
-      std::copy_n(step->run, Step<Out>::kRun, at);
+      // Fixed-size copies from apart: memcpy, which the compiler lays out in place.
+      std::memcpy(at, step->run, sizeof(step->run));
       if (step->cut != Step<Out>::kFits) MarkCut(at + step->cut);
       out_.Commit(step->length);
-      if (step->spec.type == kMore) continue;
-      if (step->spec.type == kEnd) return FormatError::None;
-      if (step->spec.type == kRefused) return FormatError::BadFormat;
       const Spec& spec = step->spec;
-      FormatError error = spec.widthArgument || spec.precisionArgument ? ConvertWithArguments(spec) : Convert(spec);
+      FormatError error = FormatError::None;
+      if (spec.direct) {
+        error = Convert(spec);
+      } else {
+        if (spec.type == kMore) continue;
+        if (spec.type == kEnd) return FormatError::None;
+        if (spec.type == kRefused) return FormatError::BadFormat;
+        error = ConvertWithArguments(spec);
+      }
       if (error != FormatError::None) return error;
     }
   }
@@ -552,7 +564,7 @@ class Renderer {
         count = minimum;
       }
       if (static_cast<size_t>(spec.width) <= count) {
-        std::copy_n(first, kDigits, out_.Reserve(kDigits));
+        std::memcpy(out_.Reserve(kDigits), first, sizeof(Out) * kDigits);
         out_.Commit(count);
         return;
       }
@@ -619,6 +631,14 @@ class Renderer {
     const wchar_t* s = va_arg(args_, const wchar_t*);
     if (!s) s = L"(null)";
     size_t length = spec.precision < 0 ? wcslen(s) : wcsnlen(s, static_cast<size_t>(spec.precision));
+    if constexpr (!kWide) {
+      // Without a width the text goes out in one pass that stops where it must.
+      if (spec.width == 0) {
+        size_t stored = NarrowInto(s, length, out_.Reserve(length));
+        out_.Commit(stored);
+        return stored < length ? FormatError::Unencodable : FormatError::None;
+      }
+    }
     // A narrow function stops at a character the "C" locale cannot convert, once
     // the field holds what came before it.
     size_t fits = kWide ? length : FitsOneByte(s, length);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "crt/invalid_parameter.h"
 
@@ -13,9 +14,8 @@ namespace {
 
 template <typename Char>
 size_t BoundedLength(const Char* text, size_t limit) {
-  size_t n = 0;
-  while (n < limit && text[n]) ++n;
-  return n;
+  if constexpr (sizeof(Char) == sizeof(wchar_t)) return wcsnlen(text, limit);
+  else return strnlen(text, limit);
 }
 
 // Shared by the copies and appends: the source goes at `at` (after the text that
