@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -318,6 +319,37 @@ size_t NarrowInto(const wchar_t* text, size_t count, char* bytes) {
   return done;
 }
 
+#if defined(__SSE2__)
+// The sixteen hexadecimal digits of `value`, most significant first, one byte each:
+// a number of the log line in a few steps, whatever its length.
+__m128i HexDigits(uint64_t value, bool upper) {
+  const __m128i kNibble = _mm_set1_epi8(0x0F);
+  __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(value)));
+  __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), kNibble);
+  __m128i nibbles = _mm_unpacklo_epi8(high, _mm_and_si128(bytes, kNibble));
+  __m128i letters = _mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9));
+  __m128i skip = _mm_and_si128(letters, _mm_set1_epi8(static_cast<char>((upper ? 'A' : 'a') - '0' - 10)));
+  return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), skip);
+}
+
+// Stores the sixteen digit bytes at `at`, widened to the output's characters.
+template <typename Out>
+void StoreDigits(__m128i digits, Out* at) {
+  if constexpr (sizeof(Out) == 1) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), digits);
+  } else {
+    static_assert(sizeof(Out) == 4);
+    const __m128i kZero = _mm_setzero_si128();
+    __m128i low = _mm_unpacklo_epi8(digits, kZero);
+    __m128i high = _mm_unpackhi_epi8(digits, kZero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi16(low, kZero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), _mm_unpackhi_epi16(low, kZero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpacklo_epi16(high, kZero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 12), _mm_unpackhi_epi16(high, kZero));
+  }
+}
+#endif
+
 // How many characters from the start of `text` the "C" locale stores in one byte each.
 size_t FitsOneByte(const wchar_t* text, size_t count) {
   return static_cast<size_t>(
@@ -521,11 +553,18 @@ class Renderer {
   // Writes the digits of `value` backwards from `end` and returns where they
   // start; nothing for 0. Constant divisors, and decimal digits in pairs: every
   // log line has a dozen numbers.
+  // The room before `end` holds at least sixteen characters.
   static Out* WriteDigits(unsigned long long value, char type, Out* end) {
     if (type == 'x' || type == 'X') {
+#if defined(__SSE2__)
+      if (value == 0) return end;
+      StoreDigits(HexDigits(value, type == 'X'), end - 16);
+      return end - (std::bit_width(value) + 3) / 4;
+#else
       const char* digitSet = type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
       for (; value != 0; value >>= 4) *--end = static_cast<Out>(digitSet[value & 15]);
       return end;
+#endif
     }
     if (type == 'o') {
       for (; value != 0; value >>= 3) *--end = static_cast<Out>('0' + (value & 7));

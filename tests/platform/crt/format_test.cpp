@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "crt_fixture.h"
@@ -168,6 +169,29 @@ TEST_F(FormatTest, NarrowConversionsSwapTheStringWidths) {
       {"%05.1f", Narrow("%05.1f", 2.26), "002.3"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+// Hexadecimal digits of every length, in wide and narrow output, against the host's
+// own rendering of the same conversions.
+TEST_F(FormatTest, HexadecimalOfEveryLength) {
+  auto host = [](const char* format, unsigned long long value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return std::string(text);
+  };
+  auto widen = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+  for (int bit = 0; bit < 64; ++bit) {
+    unsigned long long top = 1ULL << bit;
+    for (unsigned long long value : {top, top - 1, top | 0xA5A5A5A5A5A5A5A5ULL >> (63 - bit)}) {
+      SCOPED_TRACE(value);
+      EXPECT_EQ(Wide(L"%I64X", value), widen(host("%llX", value)));
+      EXPECT_EQ(Narrow("%I64x", value), host("%llx", value));
+      EXPECT_EQ(Wide(L"[%.20I64x|%#I64X]", value, value),
+                widen("[" + host("%.20llx", value) + "|" + host("%#llX", value) + "]"));
+      auto low = static_cast<unsigned int>(value);
+      EXPECT_EQ(Narrow("%X|%8x", low, low), host("%llX", low) + "|" + host("%8llx", low));
+    }
+  }
 }
 
 TEST_F(FormatTest, RefusedConversionsReachTheHandler) {
