@@ -550,10 +550,9 @@ class Renderer {
     }
   }
 
-  // Writes the digits of `value` backwards from `end` and returns where they
-  // start; nothing for 0. Constant divisors, and decimal digits in pairs: every
-  // log line has a dozen numbers.
-  // The room before `end` holds at least sixteen characters.
+  // Writes the digits of `value` backwards from `end`, which has room for at least
+  // sixteen characters before it, and returns where they start; nothing for 0.
+  // Constant divisors, and decimal digits in pairs: every log line has a dozen numbers.
   static Out* WriteDigits(unsigned long long value, char type, Out* end) {
     if (type == 'x' || type == 'X') {
 #if defined(__SSE2__)
@@ -586,8 +585,8 @@ class Renderer {
 
   void Integer(const Spec& spec, unsigned long long magnitude, bool negative) {
     // The digits end mid-buffer, so that the fixed-size copy below stays inside it;
-    // 22 octal digits hold 64 bits.
-    // Zeros before the digits are there already, for a precision to take.
+    // 22 octal digits hold 64 bits. Zeros before the digits are there already, for
+    // a precision to take.
     constexpr size_t kDigits = 22;
     Out buffer[2 * kDigits];
     std::fill_n(buffer, 2 * kDigits, Out('0'));
