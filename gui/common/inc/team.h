@@ -8,7 +8,9 @@
 
 class CTeam {
  public:
-  // Teaming modes run from 0 to 6; this one means none was read or it made no sense.
+  // Teaming modes run from 0 to kHighestTeamingMode; kNoTeamingMode means none was
+  // read or it made no sense.
+  static constexpr DWORD kHighestTeamingMode = 6;
   static constexpr DWORD kNoTeamingMode = 255;
 
   CTeam();

@@ -17,7 +17,6 @@ const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_teams.cpp";
 const wchar_t kTeamClass[] = L"Sulan_TeamOfAdapters";
 const wchar_t kAdapterClass[] = L"Sulan_PhysicalEthernetAdapter";
 const wchar_t kMemberClass[] = L"Sulan_TeamedMemberAdapter";
-const LONG kHighestTeamingMode = 6;
 // The provider answers the adapters of a team with their keys and names alone.
 const DWORD kMemberAdaptersMask = 1;
 const querysupport::Failure kTeamCaptionFailure{kSourceFile, __LINE__,
@@ -175,7 +174,7 @@ HRESULT ReadMemberships(CAccesor& cAccesor, IEnumWbemClassObject* pEnumTeamMembe
 }  // namespace
 
 DWORD CAccesor::CheckTeamingMode(const LONG* plTeamingMode) {
-  if (!plTeamingMode || *plTeamingMode < 0 || *plTeamingMode > kHighestTeamingMode) return CTeam::kNoTeamingMode;
+  if (!plTeamingMode || *plTeamingMode < 0 || *plTeamingMode > static_cast<LONG>(CTeam::kHighestTeamingMode)) return CTeam::kNoTeamingMode;
   return static_cast<DWORD>(*plTeamingMode);
 }
 

@@ -16,7 +16,6 @@ const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_teamvalidation.cpp";
 const wchar_t kValidateSetting[] = L"ValidateSetting";
 const wchar_t kGetValidateSettingLine[] = L"GetMethod -> L_METHOD_TEAMOFADAPTERS_VALIDATESETTING";
 const wchar_t kExecValidateSettingLine[] = L"ExecMethod -> wsTeamID, L_METHOD_TEAMOFADAPTERS_VALIDATESETTING";
-const UINT kLastTeamingMode = 6;
 
 const providermethod::Class kTeamClass{L"Sulan_TeamOfAdapters", L"GetObject -> L_CLASS_SULAN_TEAMOFADAPTERS", true};
 const providermethod::Class kVlanClass{L"Sulan_VLAN", L"GetObject -> L_CLASS_SULAN_VLAN", true};
@@ -136,7 +135,7 @@ HRESULT CAccesor::ValidateAddAdapters(const std::wstring& wsTeamID, UINT uTeamin
     gTAVODebug.Error(kSourceFile, __LINE__, L"(wsTeamID.empty())");
     return E_FAIL;
   }
-  if (uTeamingMode > kLastTeamingMode) {
+  if (uTeamingMode > CTeam::kHighestTeamingMode) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"team mode is not valid)");
     return E_FAIL;
   }
