@@ -1,11 +1,25 @@
 #pragma once
-// Installs a handler that records each invalid-parameter report for the length of a
-// test, and puts the previous handler back afterwards.
+// The runtime tests' fixture, which records each invalid-parameter report for the
+// length of a test and puts the previous handler back afterwards, and a helper that
+// formats into a wide text.
 #include <gtest/gtest.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <wchar.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
+
+// The text a format gives, cut to 511 characters, or "<failed>".
+inline std::wstring Wide(const wchar_t* format, ...) {
+  wchar_t buffer[512];
+  va_list args;
+  va_start(args, format);
+  int n = _vsnwprintf_s(buffer, _countof(buffer), _TRUNCATE, format, args);
+  va_end(args);
+  return n < 0 ? L"<failed>" : std::wstring(buffer, n);
+}
 
 class CrtTest : public testing::Test {
  protected:

@@ -15,15 +15,6 @@
 
 namespace {
 
-std::wstring Wide(const wchar_t* format, ...) {
-  wchar_t buffer[256];
-  va_list args;
-  va_start(args, format);
-  int n = _vsnwprintf_s(buffer, _countof(buffer), _TRUNCATE, format, args);
-  va_end(args);
-  return n < 0 ? L"<failed>" : std::wstring(buffer, n);
-}
-
 // What a stream without a Unicode encoding stores for the format.
 std::string Stored(const wchar_t* format, int value) {
   FILE* stream = tmpfile();

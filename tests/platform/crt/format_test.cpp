@@ -14,15 +14,6 @@
 
 namespace {
 
-std::wstring Wide(const wchar_t* format, ...) {
-  wchar_t buffer[512];
-  va_list args;
-  va_start(args, format);
-  int n = _vsnwprintf_s(buffer, _countof(buffer), _TRUNCATE, format, args);
-  va_end(args);
-  return n < 0 ? L"<failed>" : std::wstring(buffer, n);
-}
-
 std::string Narrow(const char* format, ...) {
   char buffer[512];
   va_list args;
