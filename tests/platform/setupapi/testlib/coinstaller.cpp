@@ -8,6 +8,7 @@
 //   <NAME>_PAGES  page handles (hexadecimal, comma-separated) to add for
 //                 DIF_ADDPROPERTYPAGE_ADVANCED
 //   <NAME>_POWERPAGE  "1": sets DI_FLAGSEX_POWERPAGE_ADDED while adding pages
+//   <NAME>_REBOOT "1": sets DI_NEEDREBOOT in pre-processing
 // Post-processing also reports whether the value the copy left in the context's
 // PrivateData came back.
 #include <windows.h>
@@ -54,6 +55,15 @@ void ReportPost(DI_FUNCTION function, const COINSTALLER_CONTEXT_DATA& context) {
   OutputDebugStringW(line);
 }
 
+void AddInstallFlags(HDEVINFO set, PSP_DEVINFO_DATA device, DWORD flags, DWORD flagsEx) {
+  SP_DEVINSTALL_PARAMS_W params{};
+  params.cbSize = sizeof params;
+  SetupDiGetDeviceInstallParamsW(set, device, &params);
+  params.Flags |= flags;
+  params.FlagsEx |= flagsEx;
+  SetupDiSetDeviceInstallParamsW(set, device, &params);
+}
+
 void AddPages(HDEVINFO set, PSP_DEVINFO_DATA device) {
   SP_ADDPROPERTYPAGE_DATA data{};
   data.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
@@ -67,13 +77,7 @@ void AddPages(HDEVINFO set, PSP_DEVINFO_DATA device) {
     start = comma + 1;
   }
   SetupDiSetClassInstallParamsW(set, device, &data.ClassInstallHeader, sizeof data);
-  if (Setting(L"POWERPAGE") == L"1") {
-    SP_DEVINSTALL_PARAMS_W params{};
-    params.cbSize = sizeof params;
-    SetupDiGetDeviceInstallParamsW(set, device, &params);
-    params.FlagsEx |= DI_FLAGSEX_POWERPAGE_ADDED;
-    SetupDiSetDeviceInstallParamsW(set, device, &params);
-  }
+  if (Setting(L"POWERPAGE") == L"1") AddInstallFlags(set, device, 0, DI_FLAGSEX_POWERPAGE_ADDED);
 }
 
 }  // namespace
@@ -95,6 +99,7 @@ COINSTALLER_EXPORT DWORD WINAPI TestCoInstaller(DI_FUNCTION function, HDEVINFO s
   ReportPre(function);
   context->PrivateData = &gPrivateMarker;
   if (function == DIF_ADDPROPERTYPAGE_ADVANCED && answering) AddPages(set, device);
+  if (answering && Setting(L"REBOOT") == L"1") AddInstallFlags(set, device, DI_NEEDREBOOT, 0);
   std::wstring pre = Setting(L"PRE");
   if (!answering || pre.empty()) return NO_ERROR;
   return pre == L"post" ? ERROR_DI_POSTPROCESSING_REQUIRED : Hex(pre);
