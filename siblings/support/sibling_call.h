@@ -1,0 +1,47 @@
+#pragma once
+// One call of a sibling library's export as the tests' journal keeps it: the arguments
+// in their order, then the answer the library gave, with the script a test wrote for
+// the export taken into account.
+#include <windows.h>
+#include <sim/siblings.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace siblings {
+
+class SiblingCall {
+ public:
+  SiblingCall(const wchar_t* library, const char* function);
+
+  SiblingCall& Text(const wchar_t* text);  // "NULL" for none
+  SiblingCall& Text(const std::wstring& text);
+  SiblingCall& Flag(bool flag);
+  SiblingCall& Number(unsigned long long number);
+  SiblingCall& Pointer(const void* pointer);
+
+  // What a test scripted for the export's following calls.
+  const std::optional<sim::siblings::Answer>& Scripted() const { return m_scripted; }
+  // The scripted boolean answer, or the library's own.
+  bool ResultOr(bool own) const;
+  std::wstring TextOr(const std::wstring& own) const;
+  BYTE StatusOr(BYTE own) const;
+  bool Reboot() const;
+  bool Cancelled() const;
+
+  // Records the call: "true" or "false", then each out value as "name=value".
+  bool Answer(bool result, const std::vector<std::pair<std::wstring, std::wstring>>& outs = {});
+  void Answer();  // a call without a result
+
+ private:
+  sim::siblings::Call m_call;
+  std::optional<sim::siblings::Answer> m_scripted;
+};
+
+std::wstring FlagText(bool flag);
+std::wstring PointerText(const void* pointer);
+std::wstring NumberText(unsigned long long number);
+
+}  // namespace siblings
