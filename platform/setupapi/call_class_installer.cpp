@@ -21,9 +21,8 @@ struct CallTarget {
 
 DWORD ResolveTarget(HDEVINFO set, PSP_DEVINFO_DATA device, CallTarget* target, bool* loaded) {
   LockedSet locked(set);
-  if (DWORD error = locked.Error()) return error;
   ParameterHolder* holder = nullptr;
-  if (DWORD error = FindHolder(locked.Set(), device, &holder)) return error;
+  if (DWORD error = locked.Holder(device, &holder)) return error;
   *loaded = holder->coInstallers.has_value();
   if (!device) {
     target->classGuid = locked.Set().classGuid;
@@ -51,7 +50,7 @@ DWORD CoInstallersFor(HDEVINFO set, PSP_DEVINFO_DATA device, CallTarget* target,
   }
   LockedSet locked(set);
   ParameterHolder* holder = nullptr;
-  DWORD error = locked.Error() ? locked.Error() : FindHolder(locked.Set(), device, &holder);
+  DWORD error = locked.Holder(device, &holder);
   if (!error && !holder->coInstallers) {
     holder->coInstallers = std::move(fresh);
     fresh.clear();
@@ -73,7 +72,8 @@ DWORD Run(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA device, const Cal
   std::vector<PendingPost> post;
   for (const CoInstaller& coInstaller : coInstallers) {
     if (!coInstaller.routine) {
-      RecordInstallerCall({function, target.instanceId, coInstaller.entry, false, NO_ERROR, coInstaller.loadError, false});
+      RecordInstallerCall(
+          {function, target.instanceId, coInstaller.entry, false, NO_ERROR, coInstaller.loadError, false});
       continue;
     }
     COINSTALLER_CONTEXT_DATA context{FALSE, NO_ERROR, nullptr};

@@ -39,8 +39,9 @@ CoInstaller LoadCoInstaller(const std::wstring& entry) {
   coInstaller.entry = entry;
   size_t comma = entry.find(L',');
   std::wstring file = Trimmed(std::wstring_view(entry).substr(0, comma));
-  std::string entryPoint = comma == std::wstring::npos ? kDefaultEntryPoint
-                                                       : text::WideToUtf8(Trimmed(std::wstring_view(entry).substr(comma + 1)));
+  std::string entryPoint = comma == std::wstring::npos
+                               ? kDefaultEntryPoint
+                               : text::WideToUtf8(Trimmed(std::wstring_view(entry).substr(comma + 1)));
   if (file.empty() || entryPoint.empty()) {
     coInstaller.loadError = ERROR_INVALID_COINSTALLER;
     return coInstaller;

@@ -36,9 +36,8 @@ HKEY WINAPI SetupDiOpenDevRegKey(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA Device
   std::wstring instanceId;
   {
     LockedSet locked(DeviceInfoSet);
-    if (DWORD error = locked.Error()) return Fail(error, failed);
     DeviceElement* element = nullptr;
-    if (DWORD error = FindElement(locked.Set(), DeviceInfoData, &element)) return Fail(error, failed);
+    if (DWORD error = locked.Element(DeviceInfoData, &element)) return Fail(error, failed);
     if (element->removed) return Fail(ERROR_NO_SUCH_DEVINST, failed);
     instanceId = element->instanceId;
   }

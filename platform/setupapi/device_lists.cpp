@@ -64,7 +64,8 @@ BOOL WINAPI SetupDiOpenDeviceInfoW(HDEVINFO DeviceInfoSet, PCWSTR DeviceInstance
   LockedSet locked(DeviceInfoSet);
   if (DWORD error = locked.Error()) return Fail(error, FALSE);
   if (!device) return Fail(ERROR_NO_SUCH_DEVINST, FALSE);
-  if (DeviceInfoData && DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA)) return Fail(ERROR_INVALID_USER_BUFFER, FALSE);
+  if (DeviceInfoData && DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA))
+    return Fail(ERROR_INVALID_USER_BUFFER, FALSE);
   const std::optional<GUID>& setClass = locked.Set().classGuid;
   if (setClass && *setClass != GUID_NULL && device->classGuid != setClass) return Fail(ERROR_CLASS_MISMATCH, FALSE);
   DeviceElement& element = AddElement(locked.Set(), *device);

@@ -2,30 +2,18 @@
 
 #include <devguid.h>
 
-#include <mutex>
-
 #include "base/text.h"
-#include "base/world.h"
 #include "setupapi/machine_devices.h"
+#include "setupapi/recorded_list.h"
 #include "setupapi/registry_view.h"
 
 namespace winplat::setupapi {
 namespace {
 
-struct Sheets {
-  std::mutex lock;
-  std::vector<DeviceSheet> shown;
-};
-
-Sheets& TheSheets() {
-  static Sheets* sheets = new Sheets;  // lives for the whole process
-  return *sheets;
+RecordedList<DeviceSheet>& Shown() {
+  static auto* shown = new RecordedList<DeviceSheet>(ResetRank::Setup);  // lives for the whole process
+  return *shown;
 }
-
-const ResetHook resetSheets(ResetRank::Setup, [] {
-  std::lock_guard guard(TheSheets().lock);
-  TheSheets().shown.clear();
-});
 
 // The set Device Manager makes for the one device it works on.
 class DeviceSet {
@@ -33,8 +21,8 @@ class DeviceSet {
   DeviceSet(const MachineDevice& device, HWND owner) {
     m_set = SetupDiCreateDeviceInfoList(device.classGuid ? &*device.classGuid : nullptr, owner);
     m_data.cbSize = sizeof m_data;
-    m_opened = m_set != INVALID_HANDLE_VALUE &&
-               SetupDiOpenDeviceInfoW(m_set, device.instanceId.c_str(), owner, 0, &m_data);
+    m_opened =
+        m_set != INVALID_HANDLE_VALUE && SetupDiOpenDeviceInfoW(m_set, device.instanceId.c_str(), owner, 0, &m_data);
   }
   ~DeviceSet() {
     if (m_set != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(m_set);
@@ -76,9 +64,7 @@ std::wstring DeviceName(const MachineDevice& device) {
   return name.value_or(device.instanceId);
 }
 
-bool IsRootEnumerated(const MachineDevice& device) {
-  return text::StartsWithNoCase(device.instanceId, L"ROOT\\");
-}
+bool IsRootEnumerated(const MachineDevice& device) { return text::StartsWithNoCase(device.instanceId, L"ROOT\\"); }
 
 // The network class installer adds its Advanced page for a driver that declares
 // parameters.
@@ -136,10 +122,7 @@ DWORD OpenDeviceProperties(std::wstring_view instanceId, HWND owner, DeviceSheet
 
   ShowDeviceSheet(set.Set(), set.Data(), sheet);
   sheet.restartDue = set.RestartDue();
-  {
-    std::lock_guard guard(TheSheets().lock);
-    TheSheets().shown.push_back(sheet);
-  }
+  Shown().Add(sheet);
   if (shown) *shown = std::move(sheet);
   return NO_ERROR;
 }
@@ -159,9 +142,6 @@ DeviceChange RemoveDevice(std::wstring_view instanceId, HWND owner) {
   return RunChange(instanceId, owner, DIF_REMOVE, params.ClassInstallHeader, sizeof params);
 }
 
-std::vector<DeviceSheet> ShownSheets() {
-  std::lock_guard guard(TheSheets().lock);
-  return TheSheets().shown;
-}
+std::vector<DeviceSheet> ShownSheets() { return Shown().All(); }
 
 }  // namespace winplat::setupapi

@@ -15,29 +15,42 @@ namespace {
 // valid codes that no device here has.
 const wchar_t* StoredProperty(DWORD property) {
   switch (property) {
-    case SPDRP_DEVICEDESC: return L"DeviceDesc";
-    case SPDRP_HARDWAREID: return L"HardwareID";
-    case SPDRP_COMPATIBLEIDS: return L"CompatibleIDs";
-    case SPDRP_SERVICE: return L"Service";
-    case SPDRP_CLASS: return L"Class";
-    case SPDRP_CLASSGUID: return L"ClassGUID";
-    case SPDRP_DRIVER: return L"Driver";
-    case SPDRP_CONFIGFLAGS: return L"ConfigFlags";
-    case SPDRP_MFG: return L"Mfg";
-    case SPDRP_FRIENDLYNAME: return L"FriendlyName";
-    case SPDRP_LOCATION_INFORMATION: return L"LocationInformation";
-    case SPDRP_UPPERFILTERS: return L"UpperFilters";
-    case SPDRP_LOWERFILTERS: return L"LowerFilters";
-    default: return nullptr;
+    case SPDRP_DEVICEDESC:
+      return L"DeviceDesc";
+    case SPDRP_HARDWAREID:
+      return L"HardwareID";
+    case SPDRP_COMPATIBLEIDS:
+      return L"CompatibleIDs";
+    case SPDRP_SERVICE:
+      return L"Service";
+    case SPDRP_CLASS:
+      return L"Class";
+    case SPDRP_CLASSGUID:
+      return L"ClassGUID";
+    case SPDRP_DRIVER:
+      return L"Driver";
+    case SPDRP_CONFIGFLAGS:
+      return L"ConfigFlags";
+    case SPDRP_MFG:
+      return L"Mfg";
+    case SPDRP_FRIENDLYNAME:
+      return L"FriendlyName";
+    case SPDRP_LOCATION_INFORMATION:
+      return L"LocationInformation";
+    case SPDRP_UPPERFILTERS:
+      return L"UpperFilters";
+    case SPDRP_LOWERFILTERS:
+      return L"LowerFilters";
+    default:
+      return nullptr;
   }
 }
 
 // The element's instance id, checked as the property calls check their record.
 DWORD ElementInstanceId(HDEVINFO set, PSP_DEVINFO_DATA data, std::wstring* instanceId, bool* removed) {
   LockedSet locked(set);
-  if (DWORD error = locked.Error()) return error;
   DeviceElement* element = nullptr;
-  if (DWORD error = FindElement(locked.Set(), data, &element)) return error;
+  if (DWORD error = locked.Element(data, &element)) return error;
   *instanceId = element->instanceId;
   *removed = element->removed;
   return ERROR_SUCCESS;
@@ -49,8 +62,8 @@ DWORD ElementInstanceId(HDEVINFO set, PSP_DEVINFO_DATA data, std::wstring* insta
 using namespace winplat;
 using namespace winplat::setupapi;
 
-BOOL WINAPI SetupDiGetDeviceInstanceIdW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData,
-                                        PWSTR DeviceInstanceId, DWORD DeviceInstanceIdSize, PDWORD RequiredSize) {
+BOOL WINAPI SetupDiGetDeviceInstanceIdW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, PWSTR DeviceInstanceId,
+                                        DWORD DeviceInstanceIdSize, PDWORD RequiredSize) {
   if (FailedByTest("SetupDiGetDeviceInstanceIdW")) return FALSE;
   std::wstring id;
   bool removed = false;

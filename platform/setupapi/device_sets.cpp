@@ -52,6 +52,28 @@ void ReleaseCoInstallers(ParameterHolder& holder) {
   holder.coInstallers.reset();
 }
 
+DWORD FindElement(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, DeviceElement** element) {
+  if (!data || data->cbSize != sizeof(SP_DEVINFO_DATA)) return ERROR_INVALID_PARAMETER;
+  for (auto& candidate : set.elements) {
+    if (candidate->id == data->Reserved) {
+      *element = candidate.get();
+      return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_INVALID_PARAMETER;
+}
+
+DWORD FindHolder(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, ParameterHolder** holder) {
+  if (!data) {
+    *holder = &set;
+    return ERROR_SUCCESS;
+  }
+  DeviceElement* element = nullptr;
+  if (DWORD error = FindElement(set, data, &element)) return error;
+  *holder = element;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::mutex& SetsLock() { return Table().lock; }
@@ -106,37 +128,22 @@ void FillDevInfoData(const DeviceElement& element, SP_DEVINFO_DATA& data) {
   data.Reserved = element.id;
 }
 
-DWORD FindElement(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, DeviceElement** element) {
-  if (!data || data->cbSize != sizeof(SP_DEVINFO_DATA)) return ERROR_INVALID_PARAMETER;
-  for (auto& candidate : set.elements) {
-    if (candidate->id == data->Reserved) {
-      *element = candidate.get();
-      return ERROR_SUCCESS;
-    }
-  }
-  return ERROR_INVALID_PARAMETER;
-}
-
-DWORD FindHolder(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, ParameterHolder** holder) {
-  if (!data) {
-    *holder = &set;
-    return ERROR_SUCCESS;
-  }
-  DeviceElement* element = nullptr;
-  if (DWORD error = FindElement(set, data, &element)) return error;
-  *holder = element;
-  return ERROR_SUCCESS;
-}
-
 void MarkRemoved(HDEVINFO handle, const SP_DEVINFO_DATA* data) {
   LockedSet locked(handle);
   DeviceElement* element = nullptr;
-  if (locked.Error() || FindElement(locked.Set(), data, &element)) return;
-  element->removed = true;
+  if (locked.Element(data, &element) == ERROR_SUCCESS) element->removed = true;
 }
 
 LockedSet::LockedSet(HDEVINFO handle) : m_guard(SetsLock()), m_set(FindSet(handle)) {
   if (!m_set) m_error = ERROR_INVALID_HANDLE;
+}
+
+DWORD LockedSet::Element(const SP_DEVINFO_DATA* data, DeviceElement** element) {
+  return m_error ? m_error : FindElement(*m_set, data, element);
+}
+
+DWORD LockedSet::Holder(const SP_DEVINFO_DATA* data, ParameterHolder** holder) {
+  return m_error ? m_error : FindHolder(*m_set, data, holder);
 }
 
 }  // namespace winplat::setupapi

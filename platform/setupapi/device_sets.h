@@ -40,7 +40,7 @@ struct CoInstaller {
 // What a set and each of its elements carry alike.
 struct ParameterHolder {
   InstallParams install;
-  std::vector<BYTE> classParams;  // the record as it was set, header first; empty when none
+  std::vector<BYTE> classParams;                         // the record as it was set, header first; empty when none
   std::optional<std::vector<CoInstaller>> coInstallers;  // loaded at the first installer call
 };
 
@@ -77,12 +77,6 @@ void ReleaseSet(DeviceInfoSet& set);
 DeviceElement& AddElement(DeviceInfoSet& set, const MachineDevice& device);
 void FillDevInfoData(const DeviceElement& element, SP_DEVINFO_DATA& data);
 
-// Checks a caller's SP_DEVINFO_DATA that names an element of the set: ERROR_SUCCESS, or
-// the error the platform reports for a wrong size or a record of another set (locked).
-DWORD FindElement(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, DeviceElement** element);
-// The element the record names, or the set itself for a null record (locked).
-DWORD FindHolder(DeviceInfoSet& set, const SP_DEVINFO_DATA* data, ParameterHolder** holder);
-
 // After a removal: the element drops out of the set's walk, and calls on it fail.
 void MarkRemoved(HDEVINFO handle, const SP_DEVINFO_DATA* data);
 
@@ -97,6 +91,11 @@ class LockedSet {
   // ERROR_SUCCESS when the handle is an open set.
   DWORD Error() const { return m_error; }
   DeviceInfoSet& Set() { return *m_set; }
+  // The element a caller's SP_DEVINFO_DATA names: after the handle's own error, the
+  // error the platform reports for a record of the wrong size or of another set.
+  DWORD Element(const SP_DEVINFO_DATA* data, DeviceElement** element);
+  // The element the record names, or the set itself for a null record.
+  DWORD Holder(const SP_DEVINFO_DATA* data, ParameterHolder** holder);
 
  private:
   std::unique_lock<std::mutex> m_guard;

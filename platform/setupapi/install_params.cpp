@@ -67,6 +67,16 @@ DWORD CheckClassParams(const SP_CLASSINSTALL_HEADER& header, DWORD size) {
   }
 }
 
+// The holder whose installation parameters a call reads or writes, and the caller's
+// record checked.
+DWORD InstallParamsHolder(LockedSet& locked, const SP_DEVINFO_DATA* data, const SP_DEVINSTALL_PARAMS_W* params,
+                          ParameterHolder** holder) {
+  if (DWORD error = locked.Holder(data, holder)) return error;
+  if (!params) return ERROR_INVALID_PARAMETER;
+  if (params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) return ERROR_INVALID_USER_BUFFER;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 }  // namespace winplat::setupapi
 
@@ -77,11 +87,9 @@ BOOL WINAPI SetupDiGetDeviceInstallParamsW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_D
                                            PSP_DEVINSTALL_PARAMS_W DeviceInstallParams) {
   if (FailedByTest("SetupDiGetDeviceInstallParamsW")) return FALSE;
   LockedSet locked(DeviceInfoSet);
-  if (DWORD error = locked.Error()) return Fail(error, FALSE);
   ParameterHolder* holder = nullptr;
-  if (DWORD error = FindHolder(locked.Set(), DeviceInfoData, &holder)) return Fail(error, FALSE);
-  if (!DeviceInstallParams) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  if (DeviceInstallParams->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) return Fail(ERROR_INVALID_USER_BUFFER, FALSE);
+  if (DWORD error = InstallParamsHolder(locked, DeviceInfoData, DeviceInstallParams, &holder))
+    return Fail(error, FALSE);
   CopyOut(*holder, *DeviceInstallParams);
   return TRUE;
 }
@@ -90,11 +98,9 @@ BOOL WINAPI SetupDiSetDeviceInstallParamsW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_D
                                            PSP_DEVINSTALL_PARAMS_W DeviceInstallParams) {
   if (FailedByTest("SetupDiSetDeviceInstallParamsW")) return FALSE;
   LockedSet locked(DeviceInfoSet);
-  if (DWORD error = locked.Error()) return Fail(error, FALSE);
   ParameterHolder* holder = nullptr;
-  if (DWORD error = FindHolder(locked.Set(), DeviceInfoData, &holder)) return Fail(error, FALSE);
-  if (!DeviceInstallParams) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  if (DeviceInstallParams->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) return Fail(ERROR_INVALID_USER_BUFFER, FALSE);
+  if (DWORD error = InstallParamsHolder(locked, DeviceInfoData, DeviceInstallParams, &holder))
+    return Fail(error, FALSE);
   CopyIn(*DeviceInstallParams, holder->install);
   return TRUE;
 }
@@ -104,9 +110,8 @@ BOOL WINAPI SetupDiGetClassInstallParamsW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DA
                                           PDWORD RequiredSize) {
   if (FailedByTest("SetupDiGetClassInstallParamsW")) return FALSE;
   LockedSet locked(DeviceInfoSet);
-  if (DWORD error = locked.Error()) return Fail(error, FALSE);
   ParameterHolder* holder = nullptr;
-  if (DWORD error = FindHolder(locked.Set(), DeviceInfoData, &holder)) return Fail(error, FALSE);
+  if (DWORD error = locked.Holder(DeviceInfoData, &holder)) return Fail(error, FALSE);
   if (ClassInstallParams ? ClassInstallParamsSize < sizeof(SP_CLASSINSTALL_HEADER) ||
                                ClassInstallParams->cbSize != sizeof(SP_CLASSINSTALL_HEADER)
                          : ClassInstallParamsSize != 0)
@@ -127,9 +132,8 @@ BOOL WINAPI SetupDiSetClassInstallParamsW(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DA
                                           PSP_CLASSINSTALL_HEADER ClassInstallParams, DWORD ClassInstallParamsSize) {
   if (FailedByTest("SetupDiSetClassInstallParamsW")) return FALSE;
   LockedSet locked(DeviceInfoSet);
-  if (DWORD error = locked.Error()) return Fail(error, FALSE);
   ParameterHolder* holder = nullptr;
-  if (DWORD error = FindHolder(locked.Set(), DeviceInfoData, &holder)) return Fail(error, FALSE);
+  if (DWORD error = locked.Holder(DeviceInfoData, &holder)) return Fail(error, FALSE);
   if (!ClassInstallParams) {
     if (ClassInstallParamsSize) return Fail(ERROR_INVALID_PARAMETER, FALSE);
     holder->classParams.clear();

@@ -1,74 +1,36 @@
 #include "setupapi/installer_journal.h"
 
-#include <mutex>
+#include <atomic>
 
-#include "base/world.h"
+#include "setupapi/recorded_list.h"
 
 namespace winplat::setupapi {
 namespace {
 
-struct Journal {
-  std::mutex lock;
-  std::vector<InstallerCall> calls;
-  std::vector<RebootPrompt> prompts;
-  bool acceptReboot = false;
-};
-
-Journal& TheJournal() {
-  static Journal* journal = new Journal;  // lives for the whole process
-  return *journal;
+RecordedList<InstallerCall>& Calls() {
+  static auto* calls = new RecordedList<InstallerCall>(ResetRank::Setup);  // lives for the whole process
+  return *calls;
 }
 
-const ResetHook resetJournal(ResetRank::Setup, [] {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  journal.calls.clear();
-  journal.prompts.clear();
-  journal.acceptReboot = false;
-});
+RecordedList<RebootPrompt>& Prompts() {
+  static auto* prompts = new RecordedList<RebootPrompt>(ResetRank::Setup);
+  return *prompts;
+}
+
+std::atomic<bool> acceptReboot{false};
+
+const ResetHook resetAnswer(ResetRank::Setup, [] { acceptReboot = false; });
 
 }  // namespace
 
-void RecordInstallerCall(InstallerCall call) {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  journal.calls.push_back(std::move(call));
-}
+void RecordInstallerCall(InstallerCall call) { Calls().Add(std::move(call)); }
+std::vector<InstallerCall> InstallerCalls() { return Calls().All(); }
+void ClearInstallerCalls() { Calls().Clear(); }
 
-std::vector<InstallerCall> InstallerCalls() {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  return journal.calls;
-}
+void RecordRebootPrompt(RebootPrompt prompt) { Prompts().Add(prompt); }
+std::vector<RebootPrompt> RebootPrompts() { return Prompts().All(); }
 
-void ClearInstallerCalls() {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  journal.calls.clear();
-}
-
-void RecordRebootPrompt(RebootPrompt prompt) {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  journal.prompts.push_back(prompt);
-}
-
-std::vector<RebootPrompt> RebootPrompts() {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  return journal.prompts;
-}
-
-void SetRebootAnswer(bool accept) {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  journal.acceptReboot = accept;
-}
-
-bool RebootAnswer() {
-  Journal& journal = TheJournal();
-  std::lock_guard guard(journal.lock);
-  return journal.acceptReboot;
-}
+void SetRebootAnswer(bool accept) { acceptReboot = accept; }
+bool RebootAnswer() { return acceptReboot; }
 
 }  // namespace winplat::setupapi

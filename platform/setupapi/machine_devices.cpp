@@ -67,7 +67,9 @@ std::optional<MachineDevice> FindMachineDevice(std::wstring_view instanceId) {
   return std::nullopt;
 }
 
-std::wstring EnumKeyPath(std::wstring_view instanceId) { return std::wstring(kEnumKey) + L"\\" + std::wstring(instanceId); }
+std::wstring EnumKeyPath(std::wstring_view instanceId) {
+  return std::wstring(kEnumKey) + L"\\" + std::wstring(instanceId);
+}
 
 std::wstring DriverKeyPath(const MachineDevice& device) {
   if (device.driver.empty()) return L"";

@@ -10,7 +10,7 @@
 namespace winplat::setupapi {
 
 struct SheetPage {
-  std::wstring title;  // the tab of one of the system's own pages
+  std::wstring title;               // the tab of one of the system's own pages
   HPROPSHEETPAGE handle = nullptr;  // a page an installer made
   bool system = true;
 };

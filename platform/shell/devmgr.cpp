@@ -1,30 +1,18 @@
 #include "shell/devmgr.h"
 
-#include <mutex>
-
 #include "base/text.h"
-#include "base/world.h"
 #include "loader/builtin.h"
 #include "setupapi/device_manager.h"
+#include "setupapi/recorded_list.h"
 #include "shell/devmgr_command_line.h"
 
 namespace winplat::shell {
 namespace {
 
-struct Journal {
-  std::mutex lock;
-  std::vector<RunDllCall> calls;
-};
-
-Journal& TheJournal() {
-  static Journal* journal = new Journal;  // lives for the whole process
-  return *journal;
+setupapi::RecordedList<RunDllCall>& Calls() {
+  static auto* calls = new setupapi::RecordedList<RunDllCall>(ResetRank::Setup);  // lives for the whole process
+  return *calls;
 }
-
-const ResetHook resetJournal(ResetRank::Setup, [] {
-  std::lock_guard guard(TheJournal().lock);
-  TheJournal().calls.clear();
-});
 
 bool IsLocalMachine(std::wstring_view machine) {
   if (machine.starts_with(L"\\\\")) machine.remove_prefix(2);
@@ -47,8 +35,7 @@ void WINAPI DeviceProperties_RunDLLW(HWND hwndStub, HINSTANCE hAppInstance, LPCW
     if (IsLocalMachine(call.machine))
       call.opened = setupapi::OpenDeviceProperties(call.deviceId, hwndStub, nullptr) == NO_ERROR;
   }
-  std::lock_guard guard(TheJournal().lock);
-  TheJournal().calls.push_back(std::move(call));
+  Calls().Add(std::move(call));
 }
 
 const struct Registration {
@@ -61,9 +48,6 @@ const struct Registration {
 
 }  // namespace
 
-std::vector<RunDllCall> RunDllCalls() {
-  std::lock_guard guard(TheJournal().lock);
-  return TheJournal().calls;
-}
+std::vector<RunDllCall> RunDllCalls() { return Calls().All(); }
 
 }  // namespace winplat::shell

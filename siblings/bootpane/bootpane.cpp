@@ -1,8 +1,8 @@
 // BootPane: the boot-agent page of an adapter, and what the module asks of it when its
 // pages refresh or an adapter is removed.
-#include "siblings/exports.h"
 #include "sibling_call.h"
 #include "sibling_export.h"
+#include "siblings/exports.h"
 #include "tab_page.h"
 
 namespace {
@@ -19,7 +19,11 @@ SIBLING_EXPORT bool CreateBootAgentTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_D
     adapter->GetNetCfgInstanceID(netCfgInstanceId);
     adapter->GetAdapUniqueID(adapterPath);
   }
-  call.Pointer(page).Pointer(set).Pointer(device).Text(adapter ? netCfgInstanceId.c_str() : nullptr).Pointer(branding)
+  call.Pointer(page)
+      .Pointer(set)
+      .Pointer(device)
+      .Text(adapter ? netCfgInstanceId.c_str() : nullptr)
+      .Pointer(branding)
       .Pointer(caller);
   HPROPSHEETPAGE made = siblings::CreateTabPage({L"Boot Options", netCfgInstanceId, adapterPath, caller});
   if (page) *page = made;

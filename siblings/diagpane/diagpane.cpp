@@ -1,8 +1,8 @@
 // DiagPane: adapter diagnostics. No test runs on any adapter unless a test scripts the
 // adapter under test (ReturnTAVOAdapID's text).
-#include "siblings/exports.h"
 #include "sibling_call.h"
 #include "sibling_export.h"
+#include "siblings/exports.h"
 
 namespace {
 

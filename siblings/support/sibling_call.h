@@ -2,8 +2,8 @@
 // One call of a sibling library's export as the tests' journal keeps it: the arguments
 // in their order, then the answer the library gave, with the script a test wrote for
 // the export taken into account.
-#include <windows.h>
 #include <sim/siblings.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -39,6 +39,15 @@ class SiblingCall {
   sim::siblings::Call m_call;
   std::optional<sim::siblings::Answer> m_scripted;
 };
+
+// A member of each element of a list, joined by commas; null elements are left out.
+template <class List, class Member>
+std::wstring Joined(const List& list, Member member) {
+  std::wstring text;
+  for (const auto* element : list)
+    if (element) text += (text.empty() ? L"" : L",") + std::wstring(element->*member);
+  return text;
+}
 
 std::wstring FlagText(bool flag);
 std::wstring PointerText(const void* pointer);

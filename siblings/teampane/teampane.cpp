@@ -1,12 +1,12 @@
 // TeamPane: the team settings page of a team device and the team operations the module
 // asks for. Answers come from the provider through the caller's accessor unless a test
 // scripted them; operations that would change a team only answer.
-#include "siblings/exports.h"
+#include <optional>
+
 #include "sibling_call.h"
 #include "sibling_export.h"
+#include "siblings/exports.h"
 #include "tab_page.h"
-
-#include <optional>
 
 namespace {
 
@@ -18,20 +18,6 @@ std::optional<CTeam> TeamOfDevice(CAccesor* accessor, const wchar_t* netCfgInsta
   for (CTeam* team : teams)
     if (team && CQorString(team->m_sName).CompareI(netCfgInstanceId)) return *team;
   return std::nullopt;
-}
-
-std::wstring Paths(const CTeamedAdapters& members) {
-  std::wstring text;
-  for (const CTeamedAdapter* member : members)
-    if (member) text += (text.empty() ? L"" : L",") + member->m_sAdapterID;
-  return text;
-}
-
-std::wstring Paths(const CAdapters& adapters) {
-  std::wstring text;
-  for (const CAdapter* adapter : adapters)
-    if (adapter) text += (text.empty() ? L"" : L",") + adapter->m_sAdapterID;
-  return text;
 }
 
 std::wstring Codes(const std::vector<WarningMessage>* warnings) {
@@ -50,7 +36,12 @@ std::wstring Codes(const std::vector<WarningMessage>* warnings) {
 SIBLING_EXPORT bool CreateTeamSettingTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device,
                                          std::wstring* teamId, const wchar_t* teamNetCfgInstanceId, HINSTANCE caller) {
   siblings::SiblingCall call(kLibrary, "CreateTeamSettingTab");
-  call.Pointer(page).Pointer(set).Pointer(device).Text(teamId ? teamId->c_str() : nullptr).Text(teamNetCfgInstanceId).Pointer(caller);
+  call.Pointer(page)
+      .Pointer(set)
+      .Pointer(device)
+      .Text(teamId ? teamId->c_str() : nullptr)
+      .Text(teamNetCfgInstanceId)
+      .Pointer(caller);
   HPROPSHEETPAGE made = siblings::CreateTabPage(
       {L"Team Settings", teamNetCfgInstanceId ? teamNetCfgInstanceId : L"", teamId ? *teamId : L"", caller});
   if (page) *page = made;
@@ -80,7 +71,7 @@ SIBLING_EXPORT bool TEAM_GetMemberAdapters(CAccesor* accessor, const std::wstrin
   siblings::SiblingCall call(kLibrary, "TEAM_GetMemberAdapters");
   call.Pointer(accessor).Text(teamId);
   bool read = call.ResultOr(true) && accessor && SUCCEEDED(accessor->GetMemberAdapters(teamId, members));
-  return call.Answer(read, {{L"members", Paths(members)}});
+  return call.Answer(read, {{L"members", siblings::Joined(members, &CTeamedAdapter::m_sAdapterID)}});
 }
 
 SIBLING_EXPORT bool TEAM_DisplayWarnings(HWND owner, const wchar_t* caption, std::vector<WarningMessage>* warnings,
@@ -94,7 +85,11 @@ SIBLING_EXPORT bool TEAM_DisplayWarnings(HWND owner, const wchar_t* caption, std
 SIBLING_EXPORT bool TEAM_ModifyMemberList(CAccesor* accessor, const std::wstring& teamId, CTeamedAdapters& current,
                                           CAdapters& members, bool flag, bool* reboot) {
   siblings::SiblingCall call(kLibrary, "TEAM_ModifyMemberList");
-  call.Pointer(accessor).Text(teamId).Text(Paths(current)).Text(Paths(members)).Flag(flag);
+  call.Pointer(accessor)
+      .Text(teamId)
+      .Text(siblings::Joined(current, &CTeamedAdapter::m_sAdapterID))
+      .Text(siblings::Joined(members, &CAdapter::m_sAdapterID))
+      .Flag(flag);
   if (reboot) *reboot = call.Reboot();
   return call.Answer(call.ResultOr(true), {{L"reboot", siblings::FlagText(reboot && *reboot)}});
 }
@@ -109,12 +104,18 @@ SIBLING_EXPORT bool TEAM_RemoveTeam(HWND owner, const std::wstring& teamId, cons
                                     CAccesor* accessor, bool* reboot, bool* cancelled, bool flag,
                                     bool teamDeviceRemoved, HINSTANCE caller, bool lastFlag) {
   siblings::SiblingCall call(kLibrary, "TEAM_RemoveTeam");
-  call.Pointer(owner).Text(teamId).Text(teamNetCfgInstanceId).Pointer(accessor).Flag(flag).Flag(teamDeviceRemoved)
-      .Pointer(caller).Flag(lastFlag);
+  call.Pointer(owner)
+      .Text(teamId)
+      .Text(teamNetCfgInstanceId)
+      .Pointer(accessor)
+      .Flag(flag)
+      .Flag(teamDeviceRemoved)
+      .Pointer(caller)
+      .Flag(lastFlag);
   if (reboot) *reboot = call.Reboot();
   if (cancelled) *cancelled = call.Cancelled();
   return call.Answer(call.ResultOr(true), {{L"reboot", siblings::FlagText(reboot && *reboot)},
-                                         {L"cancelled", siblings::FlagText(cancelled && *cancelled)}});
+                                           {L"cancelled", siblings::FlagText(cancelled && *cancelled)}});
 }
 
 SIBLING_EXPORT bool TEAM_DoesTeamHaveVLANs(CAccesor* accessor, const CQorString& teamId, CVLANs& vlans) {

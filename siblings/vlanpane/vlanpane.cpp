@@ -1,13 +1,13 @@
 // VLANPane: the VLANs page of an adapter or a team, the settings page of a VLAN device,
 // and the VLAN operations the module asks for. Answers come from the provider through
 // the caller's accessor unless a test scripted them; a removal only answers.
-#include "siblings/exports.h"
-#include "sibling_call.h"
-#include "sibling_export.h"
-#include "tab_page.h"
-
 #include <functional>
 #include <optional>
+
+#include "sibling_call.h"
+#include "sibling_export.h"
+#include "siblings/exports.h"
+#include "tab_page.h"
 
 namespace {
 
@@ -33,19 +33,12 @@ std::optional<CVLAN> FindVlan(CAccesor* accessor, const std::function<bool(const
   return std::nullopt;
 }
 
-std::wstring Paths(const CVLANs& vlans) {
-  std::wstring text;
-  for (const CVLAN* vlan : vlans)
-    if (vlan) text += (text.empty() ? L"" : L",") + vlan->m_sPath;
-  return text;
-}
-
 bool Enumerate(const char* function, CAccesor* accessor, const std::wstring& parentId, CVLANs& vlans,
                HRESULT (CAccesor::*enumerate)(const std::wstring&, CVLANs&)) {
   siblings::SiblingCall call(kLibrary, function);
   call.Pointer(accessor).Text(parentId);
   bool read = call.ResultOr(true) && accessor && SUCCEEDED((accessor->*enumerate)(parentId, vlans));
-  return call.Answer(read, {{L"vlans", Paths(vlans)}});
+  return call.Answer(read, {{L"vlans", siblings::Joined(vlans, &CVLAN::m_sPath)}});
 }
 
 }  // namespace
@@ -58,22 +51,30 @@ SIBLING_EXPORT bool CreateVLANTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINF
     parent->GetParentNetCfgInstanceID(parentId);
     parent->GetParentUniqueID(parentPath);
   }
-  call.Pointer(page).Pointer(set).Pointer(device).Pointer(branding).Text(parent ? parentId.c_str() : nullptr)
+  call.Pointer(page)
+      .Pointer(set)
+      .Pointer(device)
+      .Pointer(branding)
+      .Text(parent ? parentId.c_str() : nullptr)
       .Pointer(caller);
   HPROPSHEETPAGE made = siblings::CreateTabPage({L"VLANs", parentId, parentPath, caller});
   if (page) *page = made;
   return call.Answer(made != nullptr, {{L"page", siblings::PointerText(made)}});
 }
 
-SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device,
-                                          HMODULE branding, CVLANDeviceInfo* vlan, HINSTANCE caller) {
+SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
+                                          CVLANDeviceInfo* vlan, HINSTANCE caller) {
   siblings::SiblingCall call(kLibrary, "CreateVLANSettingsTab");
   std::wstring vlanNetCfgInstanceId, vlanPath;
   if (vlan) {
     vlan->GetVLANNetCfgInstanceID(vlanNetCfgInstanceId);
     vlan->GetVLANUniqueID(vlanPath);
   }
-  call.Pointer(page).Pointer(set).Pointer(device).Pointer(branding).Text(vlan ? vlanNetCfgInstanceId.c_str() : nullptr)
+  call.Pointer(page)
+      .Pointer(set)
+      .Pointer(device)
+      .Pointer(branding)
+      .Text(vlan ? vlanNetCfgInstanceId.c_str() : nullptr)
       .Pointer(caller);
   HPROPSHEETPAGE made = siblings::CreateTabPage({L"VLAN Settings", vlanNetCfgInstanceId, vlanPath, caller});
   if (page) *page = made;
@@ -85,7 +86,8 @@ SIBLING_EXPORT bool VLAN_GetVLANID(CAccesor* accessor, const wchar_t* netCfgInst
   call.Pointer(accessor).Text(netCfgInstanceId);
   std::optional<CVLAN> vlan;
   if (netCfgInstanceId)
-    vlan = FindVlan(accessor, [&](const CVLAN& candidate) { return CQorString(candidate.m_sName).CompareI(netCfgInstanceId); });
+    vlan = FindVlan(accessor,
+                    [&](const CVLAN& candidate) { return CQorString(candidate.m_sName).CompareI(netCfgInstanceId); });
   bool found = call.ResultOr(vlan.has_value());
   if (found) vlanId = call.TextOr(vlan ? std::wstring(vlan->m_sPath) : L"");
   return call.Answer(found, {{L"vlanId", found ? vlanId : L""}});

@@ -26,12 +26,14 @@ TEST_F(TeamPaneTest, TheTeamDeviceHasItsTeamAndItsMembers) {
   EXPECT_EQ(status, 1);
 
   CTeamedAdapters members;
-  ASSERT_TRUE(Export<siblings::TeamGetMemberAdaptersFn>(kLibrary, "TEAM_GetMemberAdapters")(&m_accesor, teamId, members));
+  ASSERT_TRUE(
+      Export<siblings::TeamGetMemberAdaptersFn>(kLibrary, "TEAM_GetMemberAdapters")(&m_accesor, teamId, members));
   ASSERT_EQ(members.size(), 2u);
   EXPECT_THAT(std::wstring(members[0]->m_sAdapterID), HasSubstr(kS412Port1));
 
   CVLANs vlans;
-  EXPECT_TRUE(Export<siblings::TeamDoesTeamHaveVlansFn>(kLibrary, "TEAM_DoesTeamHaveVLANs")(&m_accesor, CQorString(teamId.c_str()), vlans));
+  EXPECT_TRUE(Export<siblings::TeamDoesTeamHaveVlansFn>(kLibrary, "TEAM_DoesTeamHaveVLANs")(
+      &m_accesor, CQorString(teamId.c_str()), vlans));
   ASSERT_EQ(vlans.size(), 1u);
   EXPECT_EQ(vlans[0]->m_sName, CQorString(kStorageVlan));
 
@@ -53,8 +55,8 @@ TEST_F(TeamPaneTest, ADeviceOfNoTeamAndAMissingAccessorLeaveTheAnswerUntouched) 
   BYTE status = 0;
   EXPECT_TRUE(Export<siblings::TeamGetTeamStatusFn>(kLibrary, "TEAM_GetTeamStatus")(nullptr, L"x", &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(sim::siblings::CallsOf("TEAM_GetTeamID")[2].arguments, (std::vector<std::wstring>{
-                                                                        siblings::PointerText(&m_accesor), L"NULL"}));
+  EXPECT_EQ(sim::siblings::CallsOf("TEAM_GetTeamID")[2].arguments,
+            (std::vector<std::wstring>{siblings::PointerText(&m_accesor), L"NULL"}));
 }
 
 TEST_F(TeamPaneTest, TeamChangesAnswerAsScriptedAndRecordTheirArguments) {
@@ -71,8 +73,8 @@ TEST_F(TeamPaneTest, TeamChangesAnswerAsScriptedAndRecordTheirArguments) {
   member->m_sAdapterID = L"path-of-port-2";
   remaining.push_back(member);
   bool reboot = false, cancelled = false;
-  EXPECT_FALSE(Export<siblings::TeamModifyMemberListFn>(kLibrary, "TEAM_ModifyMemberList")(
-      &m_accesor, teamId, current, remaining, false, &reboot));
+  EXPECT_FALSE(Export<siblings::TeamModifyMemberListFn>(kLibrary, "TEAM_ModifyMemberList")(&m_accesor, teamId, current,
+                                                                                           remaining, false, &reboot));
   EXPECT_TRUE(reboot);
   reboot = true;
   EXPECT_TRUE(Export<siblings::TeamRemoveTeamFn>(kLibrary, "TEAM_RemoveTeam")(
@@ -82,10 +84,11 @@ TEST_F(TeamPaneTest, TeamChangesAnswerAsScriptedAndRecordTheirArguments) {
 
   auto calls = sim::siblings::Calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_THAT(calls[0].arguments, ElementsAre(siblings::PointerText(&m_accesor), teamId, L"", L"path-of-port-2", L"false"));
+  EXPECT_THAT(calls[0].arguments,
+              ElementsAre(siblings::PointerText(&m_accesor), teamId, L"", L"path-of-port-2", L"false"));
   EXPECT_EQ(calls[0].answer, L"false; reboot=true");
-  EXPECT_THAT(calls[1].arguments,
-              ElementsAre(L"NULL", teamId, kTeam, siblings::PointerText(&m_accesor), L"false", L"true", L"NULL", L"true"));
+  EXPECT_THAT(calls[1].arguments, ElementsAre(L"NULL", teamId, kTeam, siblings::PointerText(&m_accesor), L"false",
+                                              L"true", L"NULL", L"true"));
   EXPECT_EQ(calls[1].answer, L"true; reboot=false; cancelled=true");
 }
 

@@ -48,7 +48,8 @@ TEST_F(VlanPaneTest, TheVlansOfTheAdapterAndOfTheTeam) {
   ASSERT_EQ(ofAdapter.size(), 1u);
   EXPECT_EQ(ofAdapter[0]->m_sName, CQorString(kManagementVlan));
   std::wstring teamId = TeamId();
-  ASSERT_TRUE(Export<siblings::VlanEnumerateVlansFn>(kLibrary, "VLAN_EnumerateVLANsOfTeam")(&m_accesor, teamId, ofTeam));
+  ASSERT_TRUE(
+      Export<siblings::VlanEnumerateVlansFn>(kLibrary, "VLAN_EnumerateVLANsOfTeam")(&m_accesor, teamId, ofTeam));
   ASSERT_EQ(ofTeam.size(), 1u);
   EXPECT_EQ(ofTeam[0]->m_sName, CQorString(kStorageVlan));
 }
@@ -59,8 +60,8 @@ TEST_F(VlanPaneTest, RemovalsAndRefreshesAreRecordedAndAnswerAsScripted) {
   needsReboot.reboot = true;
   sim::siblings::Script("VLAN_RemoveVLAN", needsReboot);
   bool reboot = false;
-  EXPECT_TRUE(Export<siblings::VlanRemoveVlanFn>(kLibrary, "VLAN_RemoveVLAN")(vlanId, kStorageVlan, nullptr, false,
-                                                                               &reboot));
+  EXPECT_TRUE(
+      Export<siblings::VlanRemoveVlanFn>(kLibrary, "VLAN_RemoveVLAN")(vlanId, kStorageVlan, nullptr, false, &reboot));
   EXPECT_TRUE(reboot);
   Export<siblings::VlanRefreshCustomPagesFn>(kLibrary, "VLAN_RefreshVLANCustomPages")(kStorageVlan, 0, 2, true);
   auto calls = sim::siblings::Calls();
@@ -77,11 +78,11 @@ TEST_F(VlanPaneTest, TheTabCreatorsNameTheirDeviceAndMakeNoPageYet) {
   CVLANDeviceInfo vlan;
   vlan.SetVLANDeviceInfo(kStorageVlan, L"");
   HPROPSHEETPAGE page = reinterpret_cast<HPROPSHEETPAGE>(0x1);
-  EXPECT_FALSE(Export<siblings::CreateVlanTabFn>(kLibrary, "CreateVLANTab")(&page, nullptr, nullptr, nullptr, &parent,
-                                                                             nullptr));
+  EXPECT_FALSE(
+      Export<siblings::CreateVlanTabFn>(kLibrary, "CreateVLANTab")(&page, nullptr, nullptr, nullptr, &parent, nullptr));
   EXPECT_EQ(page, nullptr);
   EXPECT_FALSE(Export<siblings::CreateVlanSettingsTabFn>(kLibrary, "CreateVLANSettingsTab")(&page, nullptr, nullptr,
-                                                                                             nullptr, &vlan, nullptr));
+                                                                                            nullptr, &vlan, nullptr));
   auto calls = sim::siblings::Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].arguments[4], kTeam);

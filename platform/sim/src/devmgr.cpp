@@ -1,3 +1,5 @@
+#include "shell/devmgr.h"
+
 #include <sim/devmgr.h>
 
 #include <stdexcept>
@@ -5,7 +7,6 @@
 #include "base/text.h"
 #include "setupapi/device_manager.h"
 #include "setupapi/machine_devices.h"
-#include "shell/devmgr.h"
 
 namespace sim::devmgr {
 namespace {
@@ -55,8 +56,8 @@ std::vector<Sheet> Sheets() {
 std::vector<RunDllCall> RunDllCalls() {
   std::vector<RunDllCall> calls;
   for (const winplat::shell::RunDllCall& call : winplat::shell::RunDllCalls())
-    calls.push_back({call.owner, call.instance, call.commandLine, call.showCommand, call.machine, call.deviceId,
-                     call.opened});
+    calls.push_back(
+        {call.owner, call.instance, call.commandLine, call.showCommand, call.machine, call.deviceId, call.opened});
   return calls;
 }
 

@@ -9,35 +9,37 @@
 
 #include "base/text.h"
 #include "base/world.h"
+#include "setupapi/recorded_list.h"
 
 namespace sim::siblings {
 namespace {
 
 constexpr const wchar_t* kModuleKey = L"SOFTWARE\\BRAMOX\\Network_Services\\TAVO";
 
-struct State {
-  std::mutex lock;
-  std::vector<Call> calls;
-  std::map<std::string, Answer, std::less<>> scripts;
-};
-
-State& TheState() {
-  static State* state = new State;  // lives for the whole process
-  return *state;
+winplat::setupapi::RecordedList<Call>& TheCalls() {
+  static auto* calls =
+      new winplat::setupapi::RecordedList<Call>(winplat::ResetRank::Setup);  // lives for the whole process
+  return *calls;
 }
 
-const winplat::ResetHook resetState(winplat::ResetRank::Setup, [] {
-  std::lock_guard guard(TheState().lock);
-  TheState().calls.clear();
-  TheState().scripts.clear();
+struct Scripts {
+  std::mutex lock;
+  std::map<std::string, Answer, std::less<>> answers;
+};
+
+Scripts& TheScripts() {
+  static Scripts* scripts = new Scripts;
+  return *scripts;
+}
+
+const winplat::ResetHook resetScripts(winplat::ResetRank::Setup, [] {
+  std::lock_guard guard(TheScripts().lock);
+  TheScripts().answers.clear();
 });
 
 }  // namespace
 
-std::vector<Call> Calls() {
-  std::lock_guard guard(TheState().lock);
-  return TheState().calls;
-}
+std::vector<Call> Calls() { return TheCalls().All(); }
 
 std::vector<Call> CallsOf(std::string_view function) {
   std::vector<Call> calls;
@@ -46,14 +48,11 @@ std::vector<Call> CallsOf(std::string_view function) {
   return calls;
 }
 
-void ClearCalls() {
-  std::lock_guard guard(TheState().lock);
-  TheState().calls.clear();
-}
+void ClearCalls() { TheCalls().Clear(); }
 
 void Script(const std::string& function, const Answer& answer) {
-  std::lock_guard guard(TheState().lock);
-  TheState().scripts[function] = answer;
+  std::lock_guard guard(TheScripts().lock);
+  TheScripts().answers[function] = answer;
 }
 
 std::wstring InstallPath(const std::wstring& library) {
@@ -77,15 +76,12 @@ void RemoveExport(const std::wstring& library, const std::string& function) {
   loader::HideExport(library + L".dll", function);
 }
 
-void Record(Call call) {
-  std::lock_guard guard(TheState().lock);
-  TheState().calls.push_back(std::move(call));
-}
+void Record(Call call) { TheCalls().Add(std::move(call)); }
 
 std::optional<Answer> ScriptedAnswer(std::string_view function) {
-  std::lock_guard guard(TheState().lock);
-  auto it = TheState().scripts.find(function);
-  if (it == TheState().scripts.end()) return std::nullopt;
+  std::lock_guard guard(TheScripts().lock);
+  auto it = TheScripts().answers.find(function);
+  if (it == TheScripts().answers.end()) return std::nullopt;
   return it->second;
 }
 

@@ -46,14 +46,14 @@ using TeamDoesTeamHaveVlansFn = bool (*)(CAccesor* accessor, const CQorString& t
 // parent's identity, the settings page of a VLAN device the VLAN's.
 using CreateVlanTabFn = bool (*)(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
                                  CCommonVLANDeviceInfo* parent, HINSTANCE caller);
-using CreateVlanSettingsTabFn = bool (*)(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device,
-                                         HMODULE branding, CVLANDeviceInfo* vlan, HINSTANCE caller);
+using CreateVlanSettingsTabFn = bool (*)(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
+                                         CVLANDeviceInfo* vlan, HINSTANCE caller);
 using VlanGetVlanIdFn = bool (*)(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& vlanId);
 using VlanGetVlanStatusFn = bool (*)(CAccesor* accessor, const std::wstring& vlanId, BYTE* status);
 using VlanGetVlanInfoFn = bool (*)(CAccesor* accessor, const std::wstring& vlanId, CVLAN& vlan);
 using VlanEnumerateVlansFn = bool (*)(CAccesor* accessor, const std::wstring& parentId, CVLANs& vlans);
-using VlanRemoveVlanFn = bool (*)(const std::wstring& vlanId, const std::wstring& netCfgInstanceId,
-                                  CAccesor* accessor, bool withAdapter, bool* reboot);
+using VlanRemoveVlanFn = bool (*)(const std::wstring& vlanId, const std::wstring& netCfgInstanceId, CAccesor* accessor,
+                                  bool withAdapter, bool* reboot);
 using VlanRefreshCustomPagesFn = void (*)(const std::wstring& netCfgInstanceId, UINT pageKind, UINT deviceState,
                                           bool stateOnly);
 

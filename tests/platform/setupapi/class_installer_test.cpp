@@ -12,26 +12,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-struct Step {
-  std::wstring installer;
-  bool post;
-  DWORD installResult;
-  DWORD result;
-  bool operator==(const Step&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Step& step) {
-  return out << "{" << std::string(step.installer.begin(), step.installer.end()) << (step.post ? " post " : " pre ")
-             << std::hex << step.installResult << " -> " << step.result << "}";
-}
-
-std::vector<Step> Steps() {
-  std::vector<Step> steps;
-  for (const auto& call : sim::setupapi::InstallerCalls())
-    steps.push_back({call.installer, call.postProcessing, call.installResult, call.result});
-  return steps;
-}
-
 class ClassInstallerTest : public OneDevice {
  protected:
   void SetUp() override {
@@ -60,21 +40,24 @@ TEST_F(ClassInstallerTest, CoInstallersThenTheClassInstallerThenPostProcessingIn
   SetCoInstallerAnswer(L"COFIRST", L"PRE", L"post");
   SetCoInstallerAnswer(L"COSECOND", L"PRE", L"post");
   ASSERT_TRUE(Call(DIF_INSTALLDEVICE)) << GetLastError();
-  EXPECT_THAT(Steps(), ElementsAre(Step{m_first, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
-                                   Step{m_second, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
-                                   Step{m_class, false, 0, NO_ERROR}, Step{m_second, true, NO_ERROR, NO_ERROR},
-                                   Step{m_first, true, NO_ERROR, NO_ERROR}));
+  EXPECT_THAT(Steps(), ElementsAre(Step{DIF_INSTALLDEVICE, m_first, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
+                                   Step{DIF_INSTALLDEVICE, m_second, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
+                                   Step{DIF_INSTALLDEVICE, m_class, false, 0, NO_ERROR},
+                                   Step{DIF_INSTALLDEVICE, m_second, true, NO_ERROR, NO_ERROR},
+                                   Step{DIF_INSTALLDEVICE, m_first, true, NO_ERROR, NO_ERROR}));
   // Each copy finds in post-processing the value it left in pre-processing.
-  EXPECT_THAT(sim::debug::Output(), ElementsAre(L"COFIRST pre 2", L"COSECOND pre 2", L"COSECOND post 2 result=0 private=kept",
-                                                L"COFIRST post 2 result=0 private=kept"));
+  EXPECT_THAT(sim::debug::Output(),
+              ElementsAre(L"COFIRST pre 2", L"COSECOND pre 2", L"COSECOND post 2 result=0 private=kept",
+                          L"COFIRST post 2 result=0 private=kept"));
 }
 
 TEST_F(ClassInstallerTest, OnlyTheCoInstallersThatAskedArePostProcessed) {
   SetCoInstallerAnswer(L"COSECOND", L"PRE", L"post");
   ASSERT_TRUE(Call(DIF_PROPERTIES));
-  EXPECT_THAT(Steps(), ElementsAre(Step{m_first, false, 0, NO_ERROR},
-                                   Step{m_second, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
-                                   Step{m_class, false, 0, NO_ERROR}, Step{m_second, true, NO_ERROR, NO_ERROR}));
+  EXPECT_THAT(Steps(), ElementsAre(Step{DIF_PROPERTIES, m_first, false, 0, NO_ERROR},
+                                   Step{DIF_PROPERTIES, m_second, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
+                                   Step{DIF_PROPERTIES, m_class, false, 0, NO_ERROR},
+                                   Step{DIF_PROPERTIES, m_second, true, NO_ERROR, NO_ERROR}));
 }
 
 TEST_F(ClassInstallerTest, AFailedPreProcessingStopsTheRequestButPostProcessesTheEarlierOnes) {
@@ -82,9 +65,10 @@ TEST_F(ClassInstallerTest, AFailedPreProcessingStopsTheRequestButPostProcessesTh
   SetCoInstallerAnswer(L"COSECOND", L"PRE", L"E0000232");
   ASSERT_TRUE(ChangeState(DICS_DISABLE) == false);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_REMOVE_DEVINST));
-  EXPECT_THAT(Steps(), ElementsAre(Step{m_first, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
-                                   Step{m_second, false, 0, ERROR_CANT_REMOVE_DEVINST},
-                                   Step{m_first, true, ERROR_CANT_REMOVE_DEVINST, ERROR_CANT_REMOVE_DEVINST}));
+  EXPECT_THAT(Steps(), ElementsAre(Step{DIF_PROPERTYCHANGE, m_first, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
+                                   Step{DIF_PROPERTYCHANGE, m_second, false, 0, ERROR_CANT_REMOVE_DEVINST},
+                                   Step{DIF_PROPERTYCHANGE, m_first, true, ERROR_CANT_REMOVE_DEVINST,
+                                        ERROR_CANT_REMOVE_DEVINST}));
   EXPECT_FALSE(sim::setupapi::StatusOf(kPciAdapter).disabled);
 }
 
@@ -111,7 +95,8 @@ TEST_F(ClassInstallerTest, ACoInstallerThatCannotBeLoadedIsPassedOver) {
 
 TEST_F(ClassInstallerTest, CoInstallersComeFromTheSystemFolderOnly) {
   sim::loader::InstallFile(QOR_TEST_COINSTALLER, L"C:\\Temp\\COTEMP.dll");
-  RegisterCoInstallers(kPciAdapterDriverKey, {L"C:\\Temp\\COTEMP.dll,TestCoInstaller", L"..\\..\\Temp\\COTEMP.dll,TestCoInstaller"});
+  RegisterCoInstallers(kPciAdapterDriverKey,
+                       {L"C:\\Temp\\COTEMP.dll,TestCoInstaller", L"..\\..\\Temp\\COTEMP.dll,TestCoInstaller"});
   ASSERT_TRUE(Call(DIF_INSTALLDEVICE));
   auto calls = sim::setupapi::InstallerCalls();
   ASSERT_EQ(calls.size(), 3u);
@@ -164,7 +149,7 @@ TEST_F(ClassInstallerTest, TheClassInstallerDisablesAndEnablesInConfigFlags) {
 TEST_F(ClassInstallerTest, APropertyChangeWithoutItsParametersFails) {
   EXPECT_FALSE(Call(DIF_PROPERTYCHANGE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_CLASSINSTALL_PARAMS));
-  EXPECT_EQ(Steps().back(), (Step{m_class, false, 0, ERROR_NO_CLASSINSTALL_PARAMS}));
+  EXPECT_EQ(Steps().back(), (Step{DIF_PROPERTYCHANGE, m_class, false, 0, ERROR_NO_CLASSINSTALL_PARAMS}));
 }
 
 TEST_F(ClassInstallerTest, RemovalTakesTheDeviceItsDriverKeyAndItsConnection) {

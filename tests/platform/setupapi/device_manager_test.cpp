@@ -19,27 +19,6 @@ constexpr const wchar_t* kAdapterDriverKey =
     L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e972-e325-11ce-bfc1-08002be10318}\\0000";
 constexpr const wchar_t* kTeam = L"ROOT\\BRMX_TLXMP\\0000";
 
-struct Step {
-  DI_FUNCTION function;
-  std::wstring installer;
-  bool post;
-  DWORD installResult;
-  DWORD result;
-  bool operator==(const Step&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Step& step) {
-  return out << "{" << std::hex << step.function << " " << std::string(step.installer.begin(), step.installer.end())
-             << (step.post ? " post " : " pre ") << step.installResult << " -> " << step.result << "}";
-}
-
-std::vector<Step> Steps() {
-  std::vector<Step> steps;
-  for (const auto& call : sim::setupapi::InstallerCalls())
-    steps.push_back({call.function, call.installer, call.postProcessing, call.installResult, call.result});
-  return steps;
-}
-
 std::vector<std::wstring> Titles(const sim::devmgr::Sheet& sheet) {
   std::vector<std::wstring> titles;
   for (const auto& page : sheet.pages) titles.push_back(page.system ? page.title : L"<installer's page>");
@@ -76,9 +55,10 @@ TEST_F(DeviceManagerTest, TheCoInstallersPagesFollowTheSystemsAfterPostProcessin
 
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kAdapter);
 
-  EXPECT_THAT(Steps(), ElementsAre(Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_entry, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
-                                   Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, 0, NO_ERROR},
-                                   Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_entry, true, NO_ERROR, NO_ERROR}));
+  EXPECT_THAT(Steps(),
+              ElementsAre(Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_entry, false, 0, ERROR_DI_POSTPROCESSING_REQUIRED},
+                          Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, 0, NO_ERROR},
+                          Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_entry, true, NO_ERROR, NO_ERROR}));
   EXPECT_EQ(sheet.title, L"Bramox(R) Ethernet Connection E-118 Properties");
   EXPECT_EQ(sheet.pagesResult, static_cast<DWORD>(NO_ERROR));
   // The co-installer said it adds the power page itself, so the system adds none.

@@ -62,8 +62,8 @@ TEST_F(DevicePropertiesTest, RegistryPropertiesComeFromTheInstanceKey) {
   for (const Case& c : cases) {
     BYTE buffer[520] = {};
     DWORD type = 0, required = 0;
-    ASSERT_TRUE(SetupDiGetDeviceRegistryPropertyW(m_list.get(), &m_data, c.property, &type, buffer, sizeof buffer,
-                                                  &required))
+    ASSERT_TRUE(
+        SetupDiGetDeviceRegistryPropertyW(m_list.get(), &m_data, c.property, &type, buffer, sizeof buffer, &required))
         << c.property;
     EXPECT_EQ(type, c.type) << c.property;
     EXPECT_EQ(Text(buffer, required), c.text) << c.property;

@@ -83,7 +83,8 @@ TEST_F(InstallParamsTest, AShortBufferLearnsTheSizeAndTheDifCode) {
   change.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
   DWORD required = 0;
   SetLastError(0);
-  EXPECT_FALSE(SetupDiGetClassInstallParamsW(m_list.get(), &m_data, &change.ClassInstallHeader, sizeof change, &required));
+  EXPECT_FALSE(
+      SetupDiGetClassInstallParamsW(m_list.get(), &m_data, &change.ClassInstallHeader, sizeof change, &required));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(required, sizeof pages);
   EXPECT_EQ(change.ClassInstallHeader.InstallFunction, static_cast<DI_FUNCTION>(DIF_ADDPROPERTYPAGE_ADVANCED));
@@ -106,8 +107,8 @@ TEST_F(InstallParamsTest, ClassParamsAreCheckedBeforeTheyAreKept) {
     DWORD pages;
     DWORD error;
   } cases[] = {
-      {"a header of the wrong size", 4, DIF_PROPERTYCHANGE, sizeof(SP_PROPCHANGE_PARAMS), DICS_ENABLE,
-       DICS_FLAG_GLOBAL, 0, ERROR_INVALID_USER_BUFFER},
+      {"a header of the wrong size", 4, DIF_PROPERTYCHANGE, sizeof(SP_PROPCHANGE_PARAMS), DICS_ENABLE, DICS_FLAG_GLOBAL,
+       0, ERROR_INVALID_USER_BUFFER},
       {"less than a header", sizeof(SP_CLASSINSTALL_HEADER), DIF_PROPERTYCHANGE, 4, DICS_ENABLE, DICS_FLAG_GLOBAL, 0,
        ERROR_INVALID_USER_BUFFER},
       {"a property change of another size", sizeof(SP_CLASSINSTALL_HEADER), DIF_PROPERTYCHANGE,

@@ -1,9 +1,9 @@
 // SetupPromptReboot: the user's answer as scripted, every prompt recorded, no restart.
 #include <gmock/gmock.h>
-#include <sim/setupapi.h>
-#include <sim/system.h>
 #include <windows.h>
 #include <setupapi.h>
+#include <sim/setupapi.h>
+#include <sim/system.h>
 
 namespace {
 

@@ -2,15 +2,16 @@
 // A small machine for the SetupAPI tests: two network adapters (one on the PCI bus, one
 // virtual miniport of the root enumerator) and a storage controller, each with its
 // instance key and driver key, and the system folder where co-installers are installed.
+#include <windows.h>
+#include <devguid.h>
 #include <gtest/gtest.h>
+#include <setupapi.h>
 #include <sim/debug.h>
 #include <sim/loader.h>
 #include <sim/registry.h>
 #include <sim/setupapi.h>
-#include <windows.h>
-#include <devguid.h>
-#include <setupapi.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ inline std::wstring EnumKey(const std::wstring& instanceId) {
 }
 
 inline void LoadSmallMachine() {
-  auto imported = sim::registry::ImportText(LR"(Windows Registry Editor Version 5.00
+  auto imported = sim::registry::ImportText(
+      LR"(Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\PCI\VEN_1234&DEV_0001\3&0001&0&FE]
 "DeviceDesc"="Test Gigabit Adapter"
@@ -84,6 +86,28 @@ inline void RegisterCoInstallers(const std::wstring& driverKey, const std::vecto
 
 inline void SetCoInstallerAnswer(const std::wstring& name, const std::wstring& what, const std::wstring& value) {
   SetEnvironmentVariableW((name + L"_" + what).c_str(), value.c_str());
+}
+
+// One call of an installer, as the tests compare the journal with what they expect.
+struct Step {
+  DI_FUNCTION function;
+  std::wstring installer;
+  bool post;
+  DWORD installResult;
+  DWORD result;
+  bool operator==(const Step&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Step& step) {
+  return out << "{" << std::hex << step.function << " " << testing::PrintToString(step.installer)
+             << (step.post ? " post " : " pre ") << step.installResult << " -> " << step.result << "}";
+}
+
+inline std::vector<Step> Steps() {
+  std::vector<Step> steps;
+  for (const auto& call : sim::setupapi::InstallerCalls())
+    steps.push_back({call.function, call.installer, call.postProcessing, call.installResult, call.result});
+  return steps;
 }
 
 // A device information set that is destroyed with the test's scope.

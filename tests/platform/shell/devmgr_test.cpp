@@ -61,7 +61,8 @@ TEST_F(DevmgrTest, CommandLinesThatOpenNoSheet) {
     std::wstring device;
   } cases[] = {
       {"a device the machine lacks, as a team's NetCfgInstanceId would be",
-       L"/MachineName \"\" /DeviceID {4475828A-7BBE-4AA0-AB46-86328C6D7579}", L"{4475828A-7BBE-4AA0-AB46-86328C6D7579}"},
+       L"/MachineName \"\" /DeviceID {4475828A-7BBE-4AA0-AB46-86328C6D7579}",
+       L"{4475828A-7BBE-4AA0-AB46-86328C6D7579}"},
       {"another machine", std::wstring(L"/MachineName OTHER-HOST /DeviceID ") + kAdapter, kAdapter},
       {"no device", L"/MachineName \"\" /DeviceID", L""},
       {"an empty line, as a command line too long to copy arrives", L"", L""},

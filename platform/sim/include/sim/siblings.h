@@ -18,12 +18,12 @@ inline constexpr const wchar_t* kBootPane = L"BootPane";
 inline constexpr const wchar_t* kDiagPane = L"DiagPane";
 
 struct Call {
-  std::wstring library;  // kTeamPane, ...
-  std::string function;  // the export's name
+  std::wstring library;                 // kTeamPane, ...
+  std::string function;                 // the export's name
   std::vector<std::wstring> arguments;  // in order: texts as they are, numbers in decimal,
                                         // flags "true"/"false", pointers and handles in
                                         // hexadecimal or "NULL"
-  std::wstring answer;  // the result and what the call gave back, in the same forms
+  std::wstring answer;                  // the result and what the call gave back, in the same forms
 };
 
 std::vector<Call> Calls();

@@ -14,8 +14,8 @@
 #include <windows.h>
 #include <setupapi.h>
 
-#include <string>
 #include <cwctype>
+#include <string>
 
 #define COINSTALLER_EXPORT extern "C" __attribute__((visibility("default")))
 
