@@ -25,9 +25,7 @@ SIBLING_EXPORT bool CreateBootAgentTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_D
       .Text(adapter ? netCfgInstanceId.c_str() : nullptr)
       .Pointer(branding)
       .Pointer(caller);
-  HPROPSHEETPAGE made = siblings::CreateTabPage({L"Boot Options", netCfgInstanceId, adapterPath, caller});
-  if (page) *page = made;
-  return call.Answer(made != nullptr, {{L"page", siblings::PointerText(made)}});
+  return siblings::AnswerTabPage(call, page, {L"Boot Options", netCfgInstanceId, adapterPath, caller});
 }
 
 SIBLING_EXPORT void BA_RefreshBACustomPages(const wchar_t* netCfgInstanceId, UINT pageKind, UINT deviceState,

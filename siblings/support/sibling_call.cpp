@@ -54,6 +54,18 @@ bool SiblingCall::Answer(bool result, const std::vector<std::pair<std::wstring, 
   return result;
 }
 
+bool SiblingCall::AnswerId(const wchar_t* name, const std::optional<std::wstring>& own, std::wstring& out) {
+  bool found = ResultOr(own.has_value());
+  if (found) out = TextOr(own.value_or(L""));
+  return Answer(found, {{name, found ? out : L""}});
+}
+
+bool SiblingCall::AnswerStatus(bool known, BYTE* status) {
+  if (status && known) *status = 1;
+  if (status) *status = StatusOr(*status);
+  return Answer(ResultOr(true), {{L"status", status ? NumberText(*status) : L"NULL"}});
+}
+
 void SiblingCall::Answer() { sim::siblings::Record(std::move(m_call)); }
 
 std::wstring FlagText(bool flag) { return flag ? L"true" : L"false"; }

@@ -31,6 +31,12 @@ class SiblingCall {
   bool Reboot() const;
   bool Cancelled() const;
 
+  // An id the export gives back, the library's own (none: not found) unless scripted;
+  // `out` is written only when one is given.
+  bool AnswerId(const wchar_t* name, const std::optional<std::wstring>& own, std::wstring& out);
+  // A status the export gives back: 1 for what the provider knows, else the preset one.
+  bool AnswerStatus(bool known, BYTE* status);
+
   // Records the call: "true" or "false", then each out value as "name=value".
   bool Answer(bool result, const std::vector<std::pair<std::wstring, std::wstring>>& outs = {});
   void Answer();  // a call without a result

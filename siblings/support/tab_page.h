@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "sibling_call.h"
+
 namespace siblings {
 
 struct TabPage {
@@ -18,5 +20,8 @@ struct TabPage {
 // The page's handle. The platform here cannot make property-sheet pages yet
 // (CreatePropertySheetPageW), so there is none: every tab creator fails its tab.
 HPROPSHEETPAGE CreateTabPage(const TabPage& page);
+
+// A tab creator's answer: the page into *page (when given), true when there is one.
+bool AnswerTabPage(SiblingCall& call, HPROPSHEETPAGE* page, const TabPage& tab);
 
 }  // namespace siblings

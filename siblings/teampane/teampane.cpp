@@ -42,29 +42,23 @@ SIBLING_EXPORT bool CreateTeamSettingTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP
       .Text(teamId ? teamId->c_str() : nullptr)
       .Text(teamNetCfgInstanceId)
       .Pointer(caller);
-  HPROPSHEETPAGE made = siblings::CreateTabPage(
+  return siblings::AnswerTabPage(
+      call, page,
       {L"Team Settings", teamNetCfgInstanceId ? teamNetCfgInstanceId : L"", teamId ? *teamId : L"", caller});
-  if (page) *page = made;
-  return call.Answer(made != nullptr, {{L"page", siblings::PointerText(made)}});
 }
 
 SIBLING_EXPORT bool TEAM_GetTeamID(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& teamId) {
   siblings::SiblingCall call(kLibrary, "TEAM_GetTeamID");
   call.Pointer(accessor).Text(netCfgInstanceId);
   std::optional<CTeam> team = TeamOfDevice(accessor, netCfgInstanceId);
-  bool found = call.ResultOr(team.has_value());
-  if (found) teamId = call.TextOr(team ? std::wstring(team->m_sPath) : L"");
-  return call.Answer(found, {{L"teamId", found ? teamId : L""}});
+  return call.AnswerId(L"teamId", team ? std::optional<std::wstring>(team->m_sPath) : std::nullopt, teamId);
 }
 
 SIBLING_EXPORT bool TEAM_GetTeamStatus(CAccesor* accessor, const std::wstring& teamId, BYTE* status) {
   siblings::SiblingCall call(kLibrary, "TEAM_GetTeamStatus");
   call.Pointer(accessor).Text(teamId);
   CTeam team;
-  bool known = accessor && SUCCEEDED(accessor->GetTeamInfo(teamId, team));
-  if (status && known) *status = 1;
-  if (status) *status = call.StatusOr(*status);
-  return call.Answer(call.ResultOr(true), {{L"status", status ? siblings::NumberText(*status) : L"NULL"}});
+  return call.AnswerStatus(accessor && SUCCEEDED(accessor->GetTeamInfo(teamId, team)), status);
 }
 
 SIBLING_EXPORT bool TEAM_GetMemberAdapters(CAccesor* accessor, const std::wstring& teamId, CTeamedAdapters& members) {

@@ -57,9 +57,7 @@ SIBLING_EXPORT bool CreateVLANTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINF
       .Pointer(branding)
       .Text(parent ? parentId.c_str() : nullptr)
       .Pointer(caller);
-  HPROPSHEETPAGE made = siblings::CreateTabPage({L"VLANs", parentId, parentPath, caller});
-  if (page) *page = made;
-  return call.Answer(made != nullptr, {{L"page", siblings::PointerText(made)}});
+  return siblings::AnswerTabPage(call, page, {L"VLANs", parentId, parentPath, caller});
 }
 
 SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
@@ -76,9 +74,7 @@ SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PS
       .Pointer(branding)
       .Text(vlan ? vlanNetCfgInstanceId.c_str() : nullptr)
       .Pointer(caller);
-  HPROPSHEETPAGE made = siblings::CreateTabPage({L"VLAN Settings", vlanNetCfgInstanceId, vlanPath, caller});
-  if (page) *page = made;
-  return call.Answer(made != nullptr, {{L"page", siblings::PointerText(made)}});
+  return siblings::AnswerTabPage(call, page, {L"VLAN Settings", vlanNetCfgInstanceId, vlanPath, caller});
 }
 
 SIBLING_EXPORT bool VLAN_GetVLANID(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& vlanId) {
@@ -88,18 +84,14 @@ SIBLING_EXPORT bool VLAN_GetVLANID(CAccesor* accessor, const wchar_t* netCfgInst
   if (netCfgInstanceId)
     vlan = FindVlan(accessor,
                     [&](const CVLAN& candidate) { return CQorString(candidate.m_sName).CompareI(netCfgInstanceId); });
-  bool found = call.ResultOr(vlan.has_value());
-  if (found) vlanId = call.TextOr(vlan ? std::wstring(vlan->m_sPath) : L"");
-  return call.Answer(found, {{L"vlanId", found ? vlanId : L""}});
+  return call.AnswerId(L"vlanId", vlan ? std::optional<std::wstring>(vlan->m_sPath) : std::nullopt, vlanId);
 }
 
 SIBLING_EXPORT bool VLAN_GetVlanStatus(CAccesor* accessor, const std::wstring& vlanId, BYTE* status) {
   siblings::SiblingCall call(kLibrary, "VLAN_GetVlanStatus");
   call.Pointer(accessor).Text(vlanId);
   bool known = FindVlan(accessor, [&](const CVLAN& vlan) { return Names(vlan, vlanId); }).has_value();
-  if (status && known) *status = 1;
-  if (status) *status = call.StatusOr(*status);
-  return call.Answer(call.ResultOr(true), {{L"status", status ? siblings::NumberText(*status) : L"NULL"}});
+  return call.AnswerStatus(known, status);
 }
 
 SIBLING_EXPORT bool VLAN_GetVLANInfo(CAccesor* accessor, const std::wstring& vlanId, CVLAN& vlan) {
