@@ -2,6 +2,8 @@
 
 #include <devguid.h>
 
+#include <memory>
+
 #include "base/text.h"
 #include "setupapi/machine_devices.h"
 #include "setupapi/recorded_list.h"
@@ -15,10 +17,21 @@ RecordedList<DeviceSheet>& Shown() {
   return *shown;
 }
 
+// The device records installers were handed. An installer may read its record from a
+// thread of its own after the call (the module's post-processing does), and the sheet
+// here closes at once; so a record stays readable until the world is reset, while its
+// set is gone and calls with it fail.
+SP_DEVINFO_DATA& KeptRecord() {
+  static auto* records = new RecordedList<std::shared_ptr<SP_DEVINFO_DATA>>(ResetRank::Setup);  // whole process
+  auto record = std::make_shared<SP_DEVINFO_DATA>();
+  records->Add(record);
+  return *record;
+}
+
 // The set Device Manager makes for the one device it works on.
 class DeviceSet {
  public:
-  DeviceSet(const MachineDevice& device, HWND owner) {
+  DeviceSet(const MachineDevice& device, HWND owner) : m_data(KeptRecord()) {
     m_set = SetupDiCreateDeviceInfoList(device.classGuid ? &*device.classGuid : nullptr, owner);
     m_data.cbSize = sizeof m_data;
     m_opened =
@@ -53,7 +66,7 @@ class DeviceSet {
 
  private:
   HDEVINFO m_set = INVALID_HANDLE_VALUE;
-  SP_DEVINFO_DATA m_data{};
+  SP_DEVINFO_DATA& m_data;
   bool m_opened = false;
 };
 

@@ -86,6 +86,23 @@ TEST_F(DeviceManagerTest, AFailedPageRequestLeavesTheSystemsPagesOnly) {
   EXPECT_EQ(sheet.pages.size(), 7u);
 }
 
+TEST_F(DeviceManagerTest, ARecordAnInstallerKeptStaysReadableAfterTheSheetWhileItsSetIsGone) {
+  SetCoInstallerAnswer(L"COTAVO", L"RECORD", L"1");
+  sim::devmgr::OpenProperties(kAdapter);
+  // "COTAVO record <set> <record>", each in hexadecimal.
+  std::wstring line = sim::debug::Output().at(1);
+  ASSERT_EQ(line.rfind(L"COTAVO record ", 0), 0u) << testing::PrintToString(line);
+  wchar_t* rest = nullptr;
+  unsigned long long set = std::wcstoull(line.c_str() + 14, &rest, 16);
+  unsigned long long record = std::wcstoull(rest, nullptr, 16);
+  auto* data = reinterpret_cast<PSP_DEVINFO_DATA>(record);
+  EXPECT_EQ(data->cbSize, sizeof(SP_DEVINFO_DATA));
+  SetLastError(0);
+  EXPECT_EQ(SetupDiOpenDevRegKey(reinterpret_cast<HDEVINFO>(set), data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ),
+            static_cast<HKEY>(INVALID_HANDLE_VALUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(DeviceManagerTest, AVirtualMiniportHasNeitherResourcesNorPower) {
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kTeam);
   EXPECT_EQ(sheet.title, L"TEAM: Production Properties");

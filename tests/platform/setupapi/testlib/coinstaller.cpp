@@ -9,6 +9,8 @@
 //                 DIF_ADDPROPERTYPAGE_ADVANCED
 //   <NAME>_POWERPAGE  "1": sets DI_FLAGSEX_POWERPAGE_ADDED while adding pages
 //   <NAME>_REBOOT "1": sets DI_NEEDREBOOT in pre-processing
+//   <NAME>_RECORD "1": reports the set handle and the address of the device record it
+//                 was given, as "<NAME> record <set> <record>"
 // Post-processing also reports whether the value the copy left in the context's
 // PrivateData came back.
 #include <windows.h>
@@ -97,6 +99,11 @@ COINSTALLER_EXPORT DWORD WINAPI TestCoInstaller(DI_FUNCTION function, HDEVINFO s
     return answering && !post.empty() ? Hex(post) : context->InstallResult;
   }
   ReportPre(function);
+  if (Setting(L"RECORD") == L"1") {
+    wchar_t line[200];
+    swprintf_s(line, L"%s record %p %p", Name().c_str(), set, device);
+    OutputDebugStringW(line);
+  }
   context->PrivateData = &gPrivateMarker;
   if (function == DIF_ADDPROPERTYPAGE_ADVANCED && answering) AddPages(set, device);
   if (answering && Setting(L"REBOOT") == L"1") AddInstallFlags(set, device, DI_NEEDREBOOT, 0);
