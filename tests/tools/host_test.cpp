@@ -1,42 +1,18 @@
 // The host program as a user runs it on the bundled sample machine.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using tooltest::Has;
+using tooltest::Outcome;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Arguments are given already quoted for the shell.
 Outcome Host(const std::string& arguments, const std::string& input = "") {
-  fs::path scratch = fs::temp_directory_path() / ("qorhost-test-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
-  std::ofstream(scratch / "in") << input;
-  std::string command = std::string("'") + QORHOST_PROGRAM + "' " + arguments + " <'" + (scratch / "in").string() +
-                        "' >'" + (scratch / "out").string() + "' 2>'" + (scratch / "err").string() + "'";
-  int status = std::system(command.c_str());
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "out"), ReadFile(scratch / "err")};
-  fs::remove_all(scratch);
-  return run;
+  return tooltest::Run(QORHOST_PROGRAM, arguments, input);
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Host, ListAdaptersPrintsTheSampleMachinesAdapters) {
   Outcome run = Host("--list-adapters");
