@@ -15,12 +15,14 @@ const wchar_t kText[16] = L"text";
 void IgnoreInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned int, uintptr_t) {}
 
 // The formatter renders a conversion whole before it cuts it to the buffer, so a width
-// of millions costs that much memory; formats that could ask for it are not tried, nor
-// more conversions than there are arguments.
+// or precision of millions costs that much memory; formats that could ask for one are
+// not tried (a '*' takes it from an argument, here a pointer), nor more conversions than
+// there are arguments.
 bool Affordable(const std::wstring& format) {
   size_t conversions = 0, digits = 0;
   for (wchar_t c : format) {
-    conversions += c == L'%' || c == L'*';
+    if (c == L'*') return false;
+    conversions += c == L'%';
     digits = std::iswdigit(static_cast<wint_t>(c)) ? digits + 1 : 0;
     if (digits > 4 || conversions > 12) return false;
   }
