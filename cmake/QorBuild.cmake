@@ -11,6 +11,14 @@ target_compile_options(qor_warnings INTERFACE -Wall -Wextra)
 add_compile_options(-fno-plt)
 add_link_options(-Wl,-z,now)
 
+option(QOR_FUZZ "Build the libFuzzer targets of tests/fuzz (clang), everything with address and undefined-behaviour sanitizers" OFF)
+
+if(QOR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(QOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
