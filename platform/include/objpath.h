@@ -5,8 +5,9 @@
 // keys. What Parse and Unparse give belongs to the parser's heap: hand it back to Free.
 #include <oaidl.h>
 #include <oleauto.h>
-#include <winplat/api.h>
 
+// Visible from the shared library that holds the parser (a no-op where images export
+// by declaration).
 #define WINPLAT_OBJPATH_API __attribute__((visibility("default")))
 
 struct WINPLAT_OBJPATH_API KeyRef {
