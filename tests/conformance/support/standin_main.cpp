@@ -15,11 +15,11 @@ const std::wstring kProgramFolder = L"C:\\Conformance\\";
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// QOR_CONFORMANCE_COMPANIONS: "<built file>|<name beside the program>" items joined by ';'.
+// QOR_CONFORMANCE_COMPANIONS: "<built file>|<name beside the program>" items joined by ','.
 void InstallCompanions() {
   std::istringstream items(QOR_CONFORMANCE_COMPANIONS);
   std::string item;
-  while (std::getline(items, item, ';')) {
+  while (std::getline(items, item, ',')) {
     if (item.empty()) continue;
     size_t bar = item.find('|');
     sim::loader::InstallFile(std::filesystem::path(item.substr(0, bar)), kProgramFolder + Widen(item.substr(bar + 1)));
