@@ -35,3 +35,10 @@ target_link_options(qor_windows_sdk INTERFACE -static)
 add_library(winplat INTERFACE)
 target_include_directories(winplat INTERFACE "${qor_sdk_dir}")
 target_link_libraries(winplat INTERFACE qor_windows_sdk)
+
+# The WMI provider framework's object-path parser, which the platform ships only for
+# its own compiler's ABI.
+add_library(qor_objpath STATIC "${CMAKE_CURRENT_LIST_DIR}/windows/objpath.cpp")
+target_include_directories(qor_objpath PUBLIC "${qor_sdk_dir}")
+target_link_libraries(qor_objpath PUBLIC qor_windows_sdk PRIVATE qor_warnings)
+target_link_libraries(winplat INTERFACE qor_objpath)
