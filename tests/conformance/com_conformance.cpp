@@ -89,6 +89,13 @@ TEST_F(Com, StringLengthsCountCharactersAndBytes) {
   EXPECT_EQ(SysStringByteLen(nullptr), 0u);
   SysFreeString(nullptr);
 
+  BSTR bstrCut = SysAllocStringLen(L"abc", 2);
+  EXPECT_EQ(std::wstring(bstrCut), L"ab");
+  EXPECT_TRUE(SysReAllocStringLen(&bstrCut, L"wxyz", 4));
+  EXPECT_EQ(SysStringLen(bstrCut), 4u);
+  EXPECT_EQ(std::wstring(bstrCut), L"wxyz");
+  SysFreeString(bstrCut);
+
   BSTR bstrEmpty = SysAllocString(L"");
   ASSERT_NE(bstrEmpty, nullptr) << "an empty string is no null string";
   EXPECT_EQ(SysStringLen(bstrEmpty), 0u);
@@ -153,7 +160,14 @@ TEST_F(Com, VariantConversionsOfTheSystem) {
       {"R8 to I4 rounds to even", vDouble, VT_I4, S_OK, 2, nullptr},
       {"EMPTY to I4", vEmpty, VT_I4, S_OK, 0, nullptr},
       {"EMPTY to BSTR", vEmpty, VT_BSTR, S_OK, 0, L""},
+      {"BOOL to BSTR", Number(VT_BOOL, 1), VT_BSTR, S_OK, 0, L"-1"},
+      {"text to BOOL", Text(L"-1"), VT_BOOL, S_OK, -1, nullptr},
       {"NULL to I4", vNull, VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
+      {"empty text to I4", Text(L""), VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
+      {"fraction text to I4", Text(L"1.5"), VT_I4, S_OK, 2, nullptr},
+      {"negative text to UI4", Text(L"-1"), VT_UI4, DISP_E_OVERFLOW, 0, nullptr},
+      {"I4 to UI1", Number(VT_I4, 300), VT_UI1, DISP_E_OVERFLOW, 0, nullptr},
+      {"large text to I8", Text(L"99999999999999999999"), VT_I8, DISP_E_OVERFLOW, 0, nullptr},
   };
   for (Case& c : cases) {
     VARIANT vResult;
@@ -165,6 +179,10 @@ TEST_F(Com, VariantConversionsOfTheSystem) {
         EXPECT_EQ(std::wstring(vResult.bstrVal ? vResult.bstrVal : L"?"), c.pszExpected) << c.pszName;
       else if (c.vtTarget == VT_I8)
         EXPECT_EQ(vResult.llVal, c.llExpected) << c.pszName;
+      else if (c.vtTarget == VT_UI4)
+        EXPECT_EQ(static_cast<LONGLONG>(vResult.ulVal), c.llExpected) << c.pszName;
+      else if (c.vtTarget == VT_UI1)
+        EXPECT_EQ(vResult.bVal, c.llExpected) << c.pszName;
       else if (c.vtTarget == VT_BOOL)
         EXPECT_EQ(vResult.boolVal, static_cast<VARIANT_BOOL>(c.llExpected)) << c.pszName;
       else

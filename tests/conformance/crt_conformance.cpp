@@ -49,6 +49,10 @@ TEST(WideFormatter, FollowsTheWindowsRules) {
       {Format(L"%x|%X|%08X", 255u, 255u, 0xBEEFu), L"ff|FF|0000BEEF"},
       {Format(L"[%5d|%-5d]", 42, 42), L"[   42|42   ]"},
       {Format(L"%d%%", 50), L"50%"},
+      {Format(L"[%5.2s|%-4s|%.1s]", L"abc", L"ab", L"xyz"), L"[   ab|ab  |x]"},
+      {Format(L"%.3d|%+d|%#x|%I32d", 7, 5, 255u, -3), L"007|+5|0xff|-3"},
+      {Format(L"%hc%c", 'n', L'w'), L"nw"},
+      {Format(L"%s", static_cast<const WCHAR*>(nullptr)), L"(null)"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.wsResult, c.pszExpected);
 }
@@ -152,6 +156,15 @@ TEST(Conversions, WideToIntegerStopsAtTheFirstNonDigitAndClamps) {
       {L"2147483648", INT_MAX}, {L"-2147483649", INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(_wtoi(c.pszText), c.nExpected) << c.pszText;
+  EXPECT_EQ(_wtoi64(L"-9000000000"), -9000000000LL);
+  EXPECT_EQ(_wtol(L"-12x"), -12);
+  EXPECT_EQ(_wtol(L"99999999999"), 2147483647) << "a 32-bit long, clamped";
+}
+
+TEST(Conversions, WideTo64BitIntegerClamps) {
+  SKIP_ON_WINE("msvcrt's _wtoi64 wraps around where the documentation has it return _I64_MAX and _I64_MIN");
+  EXPECT_EQ(_wtoi64(L"99999999999999999999"), LLONG_MAX);
+  EXPECT_EQ(_wtoi64(L"-99999999999999999999"), LLONG_MIN);
 }
 
 TEST(Comparisons, WithoutCaseFoldAsciiToLowerCase) {
@@ -169,6 +182,7 @@ TEST(Comparisons, WithoutCaseFoldAsciiToLowerCase) {
     EXPECT_EQ((nResult > 0) - (nResult < 0), c.nSign) << c.pszFirst << L" / " << c.pszSecond;
   }
   EXPECT_EQ(_wcsnicmp(L"ABCdef", L"abcXYZ", 3), 0);
+  EXPECT_NE(_wcsicmp(L"\x00C9", L"\x00E9"), 0) << "only ASCII letters are folded";
 }
 
 TEST(CodePages, Utf8RoundTripsAndReportsSizes) {

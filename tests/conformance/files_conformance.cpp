@@ -87,6 +87,23 @@ TEST_F(Files, ProfileIntegersAreReadWithTheirDefaults) {
         << c.pszSection << L"/" << c.pszKey;
 }
 
+TEST_F(Files, ProfilesInUtf16AndWholeSections) {
+  std::string sUtf16("\xFF\xFE", 2);
+  for (char ch : std::string("; a comment\r\n[Options]\r\nHideLink=1\r\nHideLink=2\r\nName=x\r\n"))
+    sUtf16 += std::string{ch, '\0'};
+  WriteBytes(L"unicode.ini", sUtf16);
+  const std::wstring wsIni = Path(L"unicode.ini");
+  EXPECT_EQ(GetPrivateProfileIntW(L"Options", L"HideLink", 9, wsIni.c_str()), 1u) << "the first of two entries";
+
+  WCHAR szSection[64];
+  DWORD cchSection = GetPrivateProfileSectionW(L"Options", szSection, 64, wsIni.c_str());
+  EXPECT_EQ(std::wstring(szSection, cchSection + 1), std::wstring(L"HideLink=1\0HideLink=2\0Name=x\0", 30));
+  WCHAR szKeys[64];
+  DWORD cchKeys = GetPrivateProfileStringW(L"Options", nullptr, L"", szKeys, 64, wsIni.c_str());
+  EXPECT_EQ(std::wstring(szKeys, cchKeys + 1), std::wstring(L"HideLink\0HideLink\0Name\0", 24))
+      << "the key names as they stand";
+}
+
 TEST_F(Files, ProfileStringsAreWrittenReadAndTruncated) {
   m_vMade.emplace_back(L"written.ini");
   const std::wstring wsIni = Path(L"written.ini");

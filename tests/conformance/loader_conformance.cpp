@@ -95,6 +95,25 @@ TEST(Loader, MissingLibrariesAndExportsAreReported) {
   EXPECT_TRUE(FreeLibrary(hLibrary));
 }
 
+TEST(Loader, ATrailingDotMeansNoExtensionAndAddressesOutsideModulesHaveNone) {
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(L"conformance_library."), nullptr) << "a file without an extension, which does not exist";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+  static int s_nNotInAModule = 0;
+  void* pHeap = HeapAlloc(GetProcessHeap(), 0, 16);
+  HMODULE hModule = reinterpret_cast<HMODULE>(&s_nNotInAModule);
+  EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCWSTR>(&s_nNotInAModule), &hModule));
+  EXPECT_EQ(hModule, GetModuleHandleW(nullptr)) << "a static of the program is in the program";
+  SetLastError(0);
+  EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                  static_cast<LPCWSTR>(pHeap), &hModule));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(hModule, nullptr);
+  HeapFree(GetProcessHeap(), 0, pHeap);
+}
+
 TEST(Loader, TheSystemFolderSearchSkipsTheProgramsFolder) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), nullptr);

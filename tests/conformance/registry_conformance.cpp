@@ -73,6 +73,46 @@ TEST_F(Registry, QueryValueReportsTheSizeAndAsksForMoreRoom) {
   EXPECT_EQ(cbData, Bytes(4));
 }
 
+TEST_F(Registry, QueryValueChecksItsArgumentsAndSizesEnumeratedData) {
+  SetText(L"Text", REG_SZ, std::wstring(L"abcdef", 7));
+  DWORD dwType = 0;
+  EXPECT_EQ(RegQueryValueExW(m_cRoot, L"Text", nullptr, &dwType, nullptr, nullptr), ERROR_SUCCESS) << "the type alone";
+  EXPECT_EQ(dwType, static_cast<DWORD>(REG_SZ));
+  BYTE abData[4] = {};
+  EXPECT_EQ(RegQueryValueExW(m_cRoot, L"Text", nullptr, nullptr, abData, nullptr), ERROR_INVALID_PARAMETER)
+      << "data without a size";
+
+  WCHAR szName[16] = L"";
+  DWORD cchName = 16;
+  DWORD cbData = 2;
+  EXPECT_EQ(RegEnumValueW(m_cRoot, 0, szName, &cchName, nullptr, &dwType, abData, &cbData), ERROR_MORE_DATA);
+  EXPECT_EQ(cbData, Bytes(7)) << "the size the data needs";
+
+  SetText(nullptr, REG_SZ, std::wstring(L"default", 8));
+  cbData = 0;
+  EXPECT_EQ(RegQueryValueExW(m_cRoot, L"", nullptr, nullptr, nullptr, &cbData), ERROR_SUCCESS)
+      << "the empty name is the default value";
+  EXPECT_EQ(cbData, Bytes(8));
+  DWORD cchMaxValueName = 0;
+  DWORD cbMaxValueData = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(m_cRoot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &cchMaxValueName,
+                             &cbMaxValueData, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(cchMaxValueName, 4u);
+  EXPECT_EQ(cbMaxValueData, Bytes(8));
+}
+
+TEST_F(Registry, AnOpenHandleOfADeletedKeyReportsIt) {
+  Key cChild;
+  ASSERT_EQ(RegCreateKeyExW(m_cRoot, L"Doomed", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &cChild, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(m_cRoot, L"Doomed"), ERROR_SUCCESS);
+  const std::wstring wsData(L"x", 2);
+  EXPECT_EQ(RegSetValueExW(cChild, L"Late", 0, REG_SZ, reinterpret_cast<const BYTE*>(wsData.data()),
+                           Bytes(wsData.size())),
+            ERROR_KEY_DELETED);
+}
+
 TEST_F(Registry, MissingKeysAndValuesAreNotFound) {
   Key cMissing;
   EXPECT_EQ(RegOpenKeyExW(m_cRoot, L"Missing", 0, KEY_READ, &cMissing), ERROR_FILE_NOT_FOUND);
@@ -123,6 +163,22 @@ TEST_F(Registry, GetValueTerminatesAnEmptyText) {
   EXPECT_EQ(RegGetValueW(m_cRoot, nullptr, L"Empty", RRF_RT_REG_SZ, nullptr, szText, &cbData), ERROR_SUCCESS);
   EXPECT_EQ(cbData, Bytes(1));
   EXPECT_EQ(szText[0], L'\0');
+}
+
+TEST_F(Registry, GetValueExpandsUnlessToldNot) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"QOR_CONFORMANCE_DIR", L"C:\\Qor"));
+  SetText(L"Path", REG_EXPAND_SZ, std::wstring(L"%QOR_CONFORMANCE_DIR%\\x", 25));
+  WCHAR szText[64] = L"";
+  DWORD cbData = sizeof(szText);
+  DWORD dwType = 0;
+  EXPECT_EQ(RegGetValueW(m_cRoot, nullptr, L"Path", RRF_RT_REG_SZ, &dwType, szText, &cbData), ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(szText), L"C:\\Qor\\x");
+  EXPECT_EQ(dwType, static_cast<DWORD>(REG_SZ)) << "an expanded text is a plain one";
+  cbData = sizeof(szText);
+  EXPECT_EQ(RegGetValueW(m_cRoot, nullptr, L"Path", RRF_RT_REG_EXPAND_SZ, &dwType, szText, &cbData),
+            ERROR_INVALID_PARAMETER)
+      << "the unexpanded type is only to be had without expansion";
+  SetEnvironmentVariableW(L"QOR_CONFORMANCE_DIR", nullptr);
 }
 
 TEST_F(Registry, GetValueAsksForMoreRoomAndRefusesOtherTypes) {
@@ -223,6 +279,8 @@ TEST_F(Registry, EnumerationGivesEveryNameWithItsCaseThenNoMoreItems) {
   WCHAR szShort[3] = L"";
   DWORD cchShort = 3;
   EXPECT_EQ(RegEnumValueW(m_cRoot, 0, szShort, &cchShort, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  cchShort = 3;
+  EXPECT_EQ(RegEnumKeyExW(m_cRoot, 0, szShort, &cchShort, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
   DWORD cSubKeys = 0;
   DWORD cValues = 0;
   DWORD cchMaxName = 0;
@@ -232,6 +290,22 @@ TEST_F(Registry, EnumerationGivesEveryNameWithItsCaseThenNoMoreItems) {
   EXPECT_EQ(cSubKeys, 3u);
   EXPECT_EQ(cValues, 3u);
   EXPECT_EQ(cchMaxName, 5u) << "the longest subkey name, without the terminator";
+}
+
+// The documentation promises no order of subkeys; the platform keeps them sorted
+// without regard to case, whatever order they were made in.
+TEST_F(Registry, SubkeysComeSortedWithoutRegardToCase) {
+  for (const WCHAR* pszName : {L"beta", L"Alpha", L"gamma", L"Delta"}) {
+    Key cChild;
+    ASSERT_EQ(RegCreateKeyExW(m_cRoot, pszName, 0, nullptr, 0, KEY_READ, nullptr, &cChild, nullptr), ERROR_SUCCESS);
+  }
+  std::wstring wsKeys;
+  WCHAR szName[16];
+  DWORD cchName = 16;
+  for (DWORD i = 0; RegEnumKeyExW(m_cRoot, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       ++i, cchName = 16)
+    wsKeys += std::wstring(szName) + L" ";
+  EXPECT_EQ(wsKeys, L"Alpha beta Delta gamma ");
 }
 
 TEST_F(Registry, AHandleHasOnlyTheRightsItWasOpenedWith) {

@@ -36,6 +36,7 @@ TEST_F(Resources, LoadStringCopiesTruncatesAndLends) {
       {17, 32, 12, L"Second block"},
       {1, 3, 2, L"He"},  // as much as fits, terminated
       {1, 6, 5, L"Hello"},
+      {1, 1, 0, L""},  // room for the terminator only
       {4, 16, 0, L""},   // in a block, but absent
       {99, 16, 0, L""},  // in no block
   };
@@ -70,6 +71,22 @@ TEST_F(Resources, FormatMessageFillsLoadedTemplatesFromAnArgumentArray) {
   EXPECT_EQ(std::wstring(szText), L"Status: up, code 0x0000BEEF");
 }
 
+TEST_F(Resources, ResourcesAreFoundByTypeAndName) {
+  HRSRC hVersion = FindResourceW(m_hModule, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // RT_VERSION
+  ASSERT_NE(hVersion, nullptr);
+  EXPECT_GT(SizeofResource(m_hModule, hVersion), 0u);
+  HGLOBAL hData = LoadResource(m_hModule, hVersion);
+  ASSERT_NE(hData, nullptr);
+  EXPECT_NE(LockResource(hData), nullptr);
+
+  SetLastError(0);
+  EXPECT_EQ(FindResourceW(m_hModule, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(16)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  SetLastError(0);
+  EXPECT_EQ(FindResourceW(m_hModule, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(2)), nullptr);  // RT_BITMAP
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+}
+
 TEST(FormatMessage, InsertsEscapesAndBuffers) {
   DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(L"one"), reinterpret_cast<DWORD_PTR>(L"two"), 42};
   struct Case {
@@ -83,6 +100,9 @@ TEST(FormatMessage, InsertsEscapesAndBuffers) {
       {L"line%nnext", L"line\r\nnext"},
       {L"kept%0 dropped", L"kept"},
       {L"%1%2", L"onetwo"},
+      {L"a% b%.c%!", L"a b.c!"},
+      {L"cr%rlf", L"cr\rlf"},
+      {L"[%1!-5s!|%3!04d!]", L"[one  |0042]"},
   };
   for (const Case& c : cases) {
     WCHAR szText[64] = L"";
@@ -157,6 +177,13 @@ TEST(VersionInfo, TheFixedPartAndTheStringsAreFound) {
   EXPECT_EQ(std::wstring(pszValue), L"1.2.3.4");
   EXPECT_FALSE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\Missing", reinterpret_cast<LPVOID*>(&pszValue),
                               &cchValue));
+
+  DWORD* pdwTranslation = nullptr;
+  UINT cbTranslation = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&pdwTranslation),
+                             &cbTranslation));
+  EXPECT_EQ(cbTranslation, 4u);
+  EXPECT_EQ(*pdwTranslation, 0x04B00409u) << "the language in the low word, the code page in the high one";
 
   SetLastError(0);
   EXPECT_EQ(GetFileVersionInfoSizeW((conformance::ProgramFolder() + L"conformance_missing.dll").c_str(), &dwHandle),

@@ -121,6 +121,68 @@ TEST(Mutexes, AMutexWhoseOwnerEndedIsAbandonedOnce) {
   EXPECT_EQ(RunThread(TryTake, static_cast<HANDLE>(hMutex)), WAIT_OBJECT_0);
 }
 
+TEST(Mutexes, ASecondCreateWithOwnershipDoesNotTakeAHeldMutex) {
+  const std::wstring wsName = Name(L"", L"Held");
+  Handle hMutex(CreateMutexW(nullptr, TRUE, wsName.c_str()));
+  ASSERT_NE(static_cast<HANDLE>(hMutex), nullptr);
+  struct Attempt {
+    const std::wstring* pwsName;
+    DWORD dwError;
+    DWORD dwWait;
+  } cAttempt{&wsName, 0, 0};
+  auto Body = [](LPVOID pParameter) -> DWORD {
+    auto* pAttempt = static_cast<Attempt*>(pParameter);
+    HANDLE hOther = CreateMutexW(nullptr, TRUE, pAttempt->pwsName->c_str());
+    pAttempt->dwError = GetLastError();
+    pAttempt->dwWait = WaitForSingleObject(hOther, 0);
+    CloseHandle(hOther);
+    return 0;
+  };
+  RunThread(Body, &cAttempt);
+  EXPECT_EQ(cAttempt.dwError, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(cAttempt.dwWait, static_cast<DWORD>(WAIT_TIMEOUT)) << "the first owner keeps it";
+  EXPECT_TRUE(ReleaseMutex(hMutex));
+}
+
+TEST(Waits, WaitingForSeveralNamesTheFirstReadyOneAndItsState) {
+  Handle hFirst(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Handle hSecond(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  Handle hThird(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  HANDLE ahEvents[] = {hFirst, hSecond, hThird};
+  EXPECT_EQ(WaitForMultipleObjects(3, ahEvents, FALSE, 0), WAIT_OBJECT_0 + 1) << "the lowest index that is ready";
+  EXPECT_EQ(WaitForMultipleObjects(3, ahEvents, TRUE, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "not all are ready";
+
+  Handle hMutex(CreateMutexW(nullptr, FALSE, nullptr));
+  EXPECT_EQ(RunThread(TakeAndEnd, static_cast<HANDLE>(hMutex)), WAIT_OBJECT_0);
+  HANDLE ahMixed[] = {hFirst, hMutex};
+  EXPECT_EQ(WaitForMultipleObjects(2, ahMixed, FALSE, 0), WAIT_ABANDONED_0 + 1);
+  EXPECT_TRUE(ReleaseMutex(hMutex));
+}
+
+TEST(NamedObjects, BadArgumentsAndWrongTypesAreRefused) {
+  Handle hTooMany(CreateSemaphoreW(nullptr, 2, 1, nullptr));
+  EXPECT_EQ(static_cast<HANDLE>(hTooMany), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  Handle hSemaphore(CreateSemaphoreW(nullptr, 0, 1, nullptr));
+  SetLastError(0);
+  EXPECT_FALSE(SetEvent(hSemaphore));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  const std::wstring wsName = Name(L"", L"Typed");
+  Handle hEvent(CreateEventW(nullptr, TRUE, FALSE, wsName.c_str()));
+  Handle hAsMutex(OpenMutexW(SYNCHRONIZE, FALSE, wsName.c_str()));
+  EXPECT_EQ(static_cast<HANDLE>(hAsMutex), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(Semaphores, AReleaseOfNothingIsRefused) {
+  SKIP_ON_WINE("ReleaseSemaphore takes a release count of 0, which must be greater than zero");
+  Handle hSemaphore(CreateSemaphoreW(nullptr, 0, 1, nullptr));
+  SetLastError(0);
+  EXPECT_FALSE(ReleaseSemaphore(hSemaphore, 0, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST(Events, ManualEventsStaySignalledAutomaticOnesServeOneWait) {
   Handle hManual(CreateEventW(nullptr, TRUE, TRUE, nullptr));
   EXPECT_EQ(WaitForSingleObject(hManual, 0), WAIT_OBJECT_0);
