@@ -16,26 +16,8 @@
 
 namespace {
 
-LPWSTR Duplicate(const wchar_t* pszText) {
-  if (!pszText) return nullptr;
-  size_t cchText = wcslen(pszText);
-  auto* pszCopy = new wchar_t[cchText + 1];
-  wmemcpy(pszCopy, pszText, cchText + 1);
-  return pszCopy;
-}
-
-template <class T>
-void Append(T*& pArray, DWORD& dwCount, DWORD& dwAllocated, T item) {
-  if (dwCount == dwAllocated) {
-    DWORD dwGrown = dwAllocated ? dwAllocated * 2 : 4;
-    T* pBigger = new T[dwGrown];
-    for (DWORD i = 0; i < dwCount; ++i) pBigger[i] = pArray[i];
-    delete[] pArray;
-    pArray = pBigger;
-    dwAllocated = dwGrown;
-  }
-  pArray[dwCount++] = item;
-}
+using objpath_detail::Append;
+using objpath_detail::Duplicate;
 
 bool IsSlash(wchar_t ch) { return ch == L'\\' || ch == L'/'; }
 bool IsNameStart(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || ch == L'_'; }
@@ -248,80 +230,6 @@ bool FormatValue(const VARIANT& vValue, std::wstring& wsOut) {
 
 }  // namespace
 
-KeyRef::KeyRef() : m_pName(nullptr), m_hRes(S_OK) { VariantInit(&m_vValue); }
-
-KeyRef::KeyRef(LPCWSTR wszKeyName, const VARIANT* pvValue) : m_pName(Duplicate(wszKeyName)), m_hRes(S_OK) {
-  VariantInit(&m_vValue);
-  if (pvValue) m_hRes = VariantCopy(&m_vValue, pvValue);
-}
-
-KeyRef::~KeyRef() {
-  delete[] m_pName;
-  VariantClear(&m_vValue);
-}
-
-ParsedObjectPath::ParsedObjectPath()
-    : m_pServer(nullptr),
-      m_dwNumNamespaces(0),
-      m_dwAllocNamespaces(0),
-      m_paNamespaces(nullptr),
-      m_pClass(nullptr),
-      m_dwNumKeys(0),
-      m_dwAllocKeys(0),
-      m_paKeys(nullptr),
-      m_bSingletonObj(FALSE) {}
-
-ParsedObjectPath::~ParsedObjectPath() {
-  delete[] m_pServer;
-  for (DWORD i = 0; i < m_dwNumNamespaces; ++i) delete[] m_paNamespaces[i];
-  delete[] m_paNamespaces;
-  delete[] m_pClass;
-  ClearKeys();
-  delete[] m_paKeys;
-}
-
-BOOL ParsedObjectPath::SetClassName(LPCWSTR wszClassName) {
-  delete[] m_pClass;
-  m_pClass = Duplicate(wszClassName);
-  return TRUE;
-}
-
-BOOL ParsedObjectPath::AddNamespace(LPCWSTR wszNamespace) {
-  if (!wszNamespace) return FALSE;
-  Append(m_paNamespaces, m_dwNumNamespaces, m_dwAllocNamespaces, Duplicate(wszNamespace));
-  return TRUE;
-}
-
-BOOL ParsedObjectPath::AddKeyRef(LPCWSTR wszKeyName, const VARIANT* pvValue) {
-  if (!pvValue) return FALSE;
-  return AddKeyRef(new KeyRef(wszKeyName, pvValue));
-}
-
-BOOL ParsedObjectPath::AddKeyRef(KeyRef* pAcquireRef) {
-  if (!pAcquireRef) return FALSE;
-  for (DWORD i = 0; i < m_dwNumKeys; ++i) {
-    const wchar_t* pszName = m_paKeys[i]->m_pName;
-    bool bSame = pszName && pAcquireRef->m_pName ? _wcsicmp(pszName, pAcquireRef->m_pName) == 0
-                                                 : !pszName && !pAcquireRef->m_pName;
-    if (bSame) {
-      delete m_paKeys[i];
-      m_paKeys[i] = pAcquireRef;
-      return TRUE;
-    }
-  }
-  Append(m_paKeys, m_dwNumKeys, m_dwAllocKeys, pAcquireRef);
-  return TRUE;
-}
-
-void ParsedObjectPath::ClearKeys() {
-  for (DWORD i = 0; i < m_dwNumKeys; ++i) delete m_paKeys[i];
-  m_dwNumKeys = 0;
-}
-
-CObjectPathParser::CObjectPathParser(ObjectParserFlags eFlags) : m_eFlags(eFlags) {}
-
-CObjectPathParser::~CObjectPathParser() = default;
-
 int CObjectPathParser::Parse(LPCWSTR RawPath, ParsedObjectPath** pOutput) {
   if (!RawPath || !pOutput) return InvalidParameter;
   *pOutput = nullptr;
@@ -382,7 +290,3 @@ int CObjectPathParser::Unparse(ParsedObjectPath* pInput, LPWSTR* pwszPath) {
   *pwszPath = Duplicate(wsPath.c_str());
   return NoError;
 }
-
-void CObjectPathParser::Free(ParsedObjectPath* pOutput) { delete pOutput; }
-
-void CObjectPathParser::Free(LPWSTR wszUnparsedPath) { delete[] wszUnparsedPath; }

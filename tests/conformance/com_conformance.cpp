@@ -54,12 +54,7 @@ TEST(Apartments, InitializingAgainIsFalseAnotherModelIsRefused) {
   EXPECT_EQ(cResults.hrOtherModel, RPC_E_CHANGED_MODE);
 }
 
-// Each case below runs in an apartment of the test thread's own.
-class Com : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
-  void TearDown() override { CoUninitialize(); }
-};
+using Com = conformance::ApartmentTest;
 
 TEST_F(Com, StringLengthsCountCharactersAndBytes) {
   BSTR bstrText = SysAllocString(L"abc");

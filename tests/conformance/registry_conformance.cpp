@@ -42,6 +42,29 @@ class Registry : public testing::Test {
     RegDeleteKeyW(HKEY_CURRENT_USER, kParent);
   }
 
+  // Every name RegEnumKeyExW or RegEnumValueW gives, in its order, up to ERROR_NO_MORE_ITEMS.
+  template <class Enumerate>
+  std::vector<std::wstring> Names(Enumerate pfnEnumerate) {
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;; ++i) {
+      WCHAR szName[64] = L"";
+      DWORD cchName = 64;
+      LONG lResult = pfnEnumerate(m_cRoot, i, szName, &cchName);
+      if (lResult == ERROR_NO_MORE_ITEMS) break;
+      EXPECT_EQ(lResult, ERROR_SUCCESS);
+      if (lResult != ERROR_SUCCESS) break;
+      EXPECT_EQ(cchName, std::wstring(szName).size()) << "the length without the terminator";
+      names.emplace_back(szName);
+    }
+    return names;
+  }
+  static LONG EnumKeyName(HKEY hKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName) {
+    return RegEnumKeyExW(hKey, dwIndex, pszName, pcchName, nullptr, nullptr, nullptr, nullptr);
+  }
+  static LONG EnumValueName(HKEY hKey, DWORD dwIndex, LPWSTR pszName, LPDWORD pcchName) {
+    return RegEnumValueW(hKey, dwIndex, pszName, pcchName, nullptr, nullptr, nullptr, nullptr);
+  }
+
   void SetText(const WCHAR* pszName, DWORD dwType, const std::wstring& wsData) {
     ASSERT_EQ(RegSetValueExW(m_cRoot, pszName, 0, dwType, reinterpret_cast<const BYTE*>(wsData.data()),
                              Bytes(wsData.size())),
@@ -251,25 +274,8 @@ TEST_F(Registry, EnumerationGivesEveryNameWithItsCaseThenNoMoreItems) {
     ASSERT_EQ(RegCreateKeyExW(m_cRoot, pszName, 0, nullptr, 0, KEY_READ, nullptr, &cChild, nullptr), ERROR_SUCCESS);
     SetText(pszName, REG_SZ, std::wstring(L"v", 2));
   }
-  std::vector<std::wstring> keys;
-  std::vector<std::wstring> values;
-  for (DWORD i = 0;; ++i) {
-    WCHAR szName[64] = L"";
-    DWORD cchName = 64;
-    LONG lResult = RegEnumKeyExW(m_cRoot, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
-    if (lResult == ERROR_NO_MORE_ITEMS) break;
-    ASSERT_EQ(lResult, ERROR_SUCCESS);
-    EXPECT_EQ(cchName, std::wstring(szName).size()) << "the length without the terminator";
-    keys.emplace_back(szName);
-  }
-  for (DWORD i = 0;; ++i) {
-    WCHAR szName[64] = L"";
-    DWORD cchName = 64;
-    LONG lResult = RegEnumValueW(m_cRoot, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
-    if (lResult == ERROR_NO_MORE_ITEMS) break;
-    ASSERT_EQ(lResult, ERROR_SUCCESS);
-    values.emplace_back(szName);
-  }
+  std::vector<std::wstring> keys = Names(EnumKeyName);
+  std::vector<std::wstring> values = Names(EnumValueName);
   std::sort(keys.begin(), keys.end());
   std::sort(values.begin(), values.end());
   const std::vector<std::wstring> expected = {L"Beta", L"Gamma", L"alpha"};
@@ -299,13 +305,8 @@ TEST_F(Registry, SubkeysComeSortedWithoutRegardToCase) {
     Key cChild;
     ASSERT_EQ(RegCreateKeyExW(m_cRoot, pszName, 0, nullptr, 0, KEY_READ, nullptr, &cChild, nullptr), ERROR_SUCCESS);
   }
-  std::wstring wsKeys;
-  WCHAR szName[16];
-  DWORD cchName = 16;
-  for (DWORD i = 0; RegEnumKeyExW(m_cRoot, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-       ++i, cchName = 16)
-    wsKeys += std::wstring(szName) + L" ";
-  EXPECT_EQ(wsKeys, L"Alpha beta Delta gamma ");
+  const std::vector<std::wstring> expected = {L"Alpha", L"beta", L"Delta", L"gamma"};
+  EXPECT_EQ(Names(EnumKeyName), expected);
 }
 
 TEST_F(Registry, AHandleHasOnlyTheRightsItWasOpenedWith) {

@@ -10,10 +10,15 @@
 
 namespace {
 
-class Wbem : public testing::Test {
+class Wbem : public conformance::ApartmentTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
-  void TearDown() override { CoUninitialize(); }
+  IWbemContext* NewContext() {
+    IWbemContext* pContext = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_WbemContext, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemContext,
+                               reinterpret_cast<void**>(&pContext)),
+              S_OK);
+    return pContext;
+  }
 };
 
 TEST_F(Wbem, ConnectingToAMissingNamespaceIsRefused) {
@@ -31,10 +36,8 @@ TEST_F(Wbem, ConnectingToAMissingNamespaceIsRefused) {
 }
 
 TEST_F(Wbem, AContextKeepsCopiesOfNamedValues) {
-  IWbemContext* pContext = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_WbemContext, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemContext,
-                             reinterpret_cast<void**>(&pContext)),
-            S_OK);
+  IWbemContext* pContext = NewContext();
+  ASSERT_NE(pContext, nullptr);
   VARIANT vValue;
   VariantInit(&vValue);
   vValue.vt = VT_BSTR;
@@ -64,10 +67,8 @@ TEST_F(Wbem, AContextKeepsCopiesOfNamedValues) {
 
 TEST_F(Wbem, ADeletedContextValueIsGone) {
   SKIP_ON_WINE("IWbemContext::DeleteValue is not implemented (E_NOTIMPL)");
-  IWbemContext* pContext = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_WbemContext, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemContext,
-                             reinterpret_cast<void**>(&pContext)),
-            S_OK);
+  IWbemContext* pContext = NewContext();
+  ASSERT_NE(pContext, nullptr);
   VARIANT vValue;
   VariantInit(&vValue);
   vValue.vt = VT_I4;

@@ -2,6 +2,7 @@
 // What every conformance program shares: plain Win32 and GoogleTest, nothing else, so
 // the same cases run on the stand-in and on a second implementation of the platform.
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <windows.h>
 
 #include <string>
@@ -21,6 +22,13 @@ inline std::wstring ProgramFolder() {
   std::wstring wsPath(szPath, cch);
   return wsPath.substr(0, wsPath.find_last_of(L'\\') + 1);
 }
+
+// Cases that run in a single-threaded apartment of the test thread's own.
+class ApartmentTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+  void TearDown() override { CoUninitialize(); }
+};
 
 }  // namespace conformance
 
