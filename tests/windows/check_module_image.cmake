@@ -1,7 +1,7 @@
 # cmake -DOBJDUMP=... -DMODULE=QOR2TAVO.dll -DSOURCE_DIR=<project> -P check_module_image.cmake
 #
 # The names to find come from the declarations themselves (QOR_EXPORT_C functions and
-# QOR_EXPORT classes of the system's headers), so a new export needs no change here.
+# QOR_EXPORT classes of the system's sources), so a new export needs no change here.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${OBJDUMP}" -p "${MODULE}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
@@ -32,7 +32,8 @@ else()
   endforeach()
 endif()
 
-file(GLOB_RECURSE headers "${SOURCE_DIR}/common/inc/*.h" "${SOURCE_DIR}/gui/*/inc/*.h")
+file(GLOB_RECURSE headers "${SOURCE_DIR}/common/*.h" "${SOURCE_DIR}/common/*.cpp" "${SOURCE_DIR}/gui/*.h"
+     "${SOURCE_DIR}/gui/*.cpp")
 set(c_names)
 set(class_names)
 foreach(header IN LISTS headers)
