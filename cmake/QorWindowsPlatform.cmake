@@ -10,11 +10,18 @@ file(GLOB qor_sdk_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/incl
 list(APPEND qor_sdk_headers
   "${PROJECT_SOURCE_DIR}/platform/include/comutil.h"
   "${PROJECT_SOURCE_DIR}/platform/include/objpath.h")
-file(REMOVE_RECURSE "${qor_sdk_dir}")
+set(staged)
 foreach(header IN LISTS qor_sdk_headers)
   get_filename_component(name "${header}" NAME)
+  # An unchanged header keeps its time, so a new configuration rebuilds nothing.
   configure_file("${header}" "${qor_sdk_dir}/${name}" COPYONLY)
+  list(APPEND staged "${qor_sdk_dir}/${name}")
 endforeach()
+file(GLOB stale "${qor_sdk_dir}/*")
+list(REMOVE_ITEM stale ${staged})
+if(stale)
+  file(REMOVE ${stale})
+endif()
 
 # The platform's own headers and libraries as every program of the Windows build uses
 # them, the conformance programs included.
