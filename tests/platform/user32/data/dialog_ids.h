@@ -11,3 +11,6 @@
 #define IDC_HIDDEN 1004
 #define IDC_DISABLED 1005
 #define IDC_VALUE 1006
+
+#define IDI_TEST 201
+#define IDB_TEST 202
