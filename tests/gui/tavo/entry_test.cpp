@@ -66,15 +66,11 @@ TEST_F(EntryTest, WhileAnotherProcessHoldsTheDevicesMutexEveryCallIsANoOp) {
   ASSERT_EQ(serviceStack.HoldMutex(DeviceMutex(kAdapterGuid)), static_cast<DWORD>(WAIT_OBJECT_0));
   DeviceSet adapter(kAdapter);
   adapter.SetStateChange(DICS_ENABLE);
-  for (DI_FUNCTION difCode : {DIF_INSTALLDEVICE, DIF_REMOVE, DIF_PROPERTYCHANGE, DIF_ADDPROPERTYPAGE_ADVANCED})
-    for (bool post : {false, true})
-      EXPECT_EQ(Entry(difCode, adapter, post), static_cast<DWORD>(NO_ERROR)) << std::hex << difCode << " " << post;
-  EXPECT_THAT(Called(), IsEmpty());
+  ExpectEveryCallIgnored(adapter);
   EXPECT_TRUE(Logged("Global\\QOR2TAVO{11111111-2222-3333-4444-555555555555} is held"));
 
   // The mutex is the device's own: the other adapter is served.
-  sim::user32::ExpectMessageBox(
-      kRemovalRefused, kErrorCaption, MB_OK | MB_ICONERROR, IDOK);
+  sim::user32::ExpectMessageBox(kRemovalRefused, kErrorCaption, MB_OK | MB_ICONERROR, IDOK);
   DeviceSet other(kOtherAdapter);
   EXPECT_EQ(Entry(DIF_REMOVE, other), ERROR_CANT_REMOVE_DEVINST);
 }

@@ -181,10 +181,7 @@ TEST_F(ModuleStartTest, InTheServicesProcessTheModuleDoesNothing) {
   const Api& api = Load();
   DeviceSet adapter(kAdapter);
   adapter.SetStateChange(DICS_DISABLE);
-  for (DI_FUNCTION difCode : {DIF_INSTALLDEVICE, DIF_REMOVE, DIF_PROPERTYCHANGE, DIF_ADDPROPERTYPAGE_ADVANCED})
-    for (bool post : {false, true})
-      EXPECT_EQ(Entry(difCode, adapter, post), static_cast<DWORD>(NO_ERROR)) << std::hex << difCode << " " << post;
-  EXPECT_THAT(Called(), IsEmpty());
+  ExpectEveryCallIgnored(adapter);
   EXPECT_EQ(api.State().language, nullptr);
   EXPECT_EQ(sim::loader::LoadedModules().size(), 1u) << "no library but the module";
   EXPECT_EQ(sim::sync::NamedObjects(), 0u);

@@ -190,6 +190,15 @@ class ModuleTest : public testing::Test {
     return Entry(difCode, device.set(), device.device(), postProcessing);
   }
 
+  // Each of the four DIF codes the module handles, in both stages, answered NO_ERROR
+  // without reaching a handler.
+  void ExpectEveryCallIgnored(DeviceSet& device) {
+    for (DI_FUNCTION difCode : {DIF_INSTALLDEVICE, DIF_REMOVE, DIF_PROPERTYCHANGE, DIF_ADDPROPERTYPAGE_ADVANCED})
+      for (bool post : {false, true})
+        EXPECT_EQ(Entry(difCode, device, post), static_cast<DWORD>(NO_ERROR)) << std::hex << difCode << " " << post;
+    EXPECT_TRUE(m_api->Calls().empty());
+  }
+
   // The names of the doubles called since the last clear, in order.
   std::vector<std::string> Called() const {
     std::vector<std::string> names;
