@@ -299,21 +299,49 @@ T* ObjectOf(HWND hWnd, const wchar_t* property) {
   return static_cast<T*>(::GetPropW(hWnd, property));
 }
 
+// The first message of a window being made: the object the thread put aside takes the
+// window; null when there is none.
+template <class T>
+T* TakeWindow(void*& pending, HWND hWnd, const wchar_t* property) {
+  auto* pThis = static_cast<T*>(std::exchange(pending, nullptr));
+  if (!pThis) return nullptr;
+  pThis->m_hWnd = hWnd;
+  ::SetPropW(hWnd, property, pThis);
+  return pThis;
+}
+
+// After the outermost message of a window that is gone, the object lets it go and
+// hears its final message, after which it may be deleted.
+template <class T>
+void FinishIfDestroyed(T* pThis, const _ATL_MSG* pOldMsg, const wchar_t* property) {
+  if (!(pThis->m_dwState & T::WINSTATE_DESTROYED) || pOldMsg) return;
+  HWND hWndThis = pThis->m_hWnd;
+  pThis->m_hWnd = nullptr;
+  pThis->m_dwState &= ~T::WINSTATE_DESTROYED;
+  ::RemovePropW(hWndThis, property);
+  pThis->OnFinalMessage(hWndThis);
+}
+
 }  // namespace _atl_detail
 
-#define BEGIN_MSG_MAP(theClass)                                                                        \
- public:                                                                                               \
-  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,    \
-                            DWORD dwMsgMapID = 0) {                                                    \
-    BOOL bHandled = TRUE;                                                                              \
-    (void)hWnd;                                                                                        \
-    (void)uMsg;                                                                                        \
-    (void)wParam;                                                                                      \
-    (void)lParam;                                                                                      \
-    (void)lResult;                                                                                     \
-    (void)bHandled;                                                                                    \
-    switch (dwMsgMapID) {                                                                              \
-      case 0:
+// The start of a map's body, shared by the plain and the extended maps: the handled
+// flag, and the switch over the map ids that END_MSG_MAP closes.
+#define _ATL_MSG_MAP_BODY() \
+  BOOL bHandled = TRUE;     \
+  (void)hWnd;               \
+  (void)uMsg;               \
+  (void)wParam;             \
+  (void)lParam;             \
+  (void)lResult;            \
+  (void)bHandled;           \
+  switch (dwMsgMapID) {     \
+    case 0:
+
+#define BEGIN_MSG_MAP(theClass)                                                                     \
+ public:                                                                                            \
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult, \
+                            DWORD dwMsgMapID = 0) {                                                 \
+    _ATL_MSG_MAP_BODY()
 
 #define ALT_MSG_MAP(msgMapID) \
   break;                      \
@@ -646,10 +674,9 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
   virtual void OnFinalMessage(HWND /*hWnd*/) {}
 
   static LRESULT CALLBACK StartWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    auto* pThis = static_cast<CWindowImplBaseT*>(std::exchange(_atl_detail::pendingWindow, nullptr));
+    auto* pThis =
+        _atl_detail::TakeWindow<CWindowImplBaseT>(_atl_detail::pendingWindow, hWnd, _atl_detail::kWindowObject);
     if (!pThis) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    pThis->m_hWnd = hWnd;
-    ::SetPropW(hWnd, _atl_detail::kWindowObject, pThis);
     WNDPROC pProc = pThis->GetWindowProc();
     ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pProc));
     return pProc(hWnd, uMsg, wParam, lParam);
@@ -677,13 +704,7 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
         pThis->m_dwState |= CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
       }
     }
-    if ((pThis->m_dwState & CWindowImplRoot<TBase>::WINSTATE_DESTROYED) && !pOldMsg) {
-      HWND hWndThis = pThis->m_hWnd;
-      pThis->m_hWnd = nullptr;
-      pThis->m_dwState &= ~CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
-      ::RemovePropW(hWndThis, _atl_detail::kWindowObject);
-      pThis->OnFinalMessage(hWndThis);
-    }
+    _atl_detail::FinishIfDestroyed(pThis, pOldMsg, _atl_detail::kWindowObject);
     return lRes;
   }
 
@@ -773,10 +794,9 @@ class CDialogImplBaseT : public CWindowImplRoot<TBase> {
   virtual void OnFinalMessage(HWND /*hWnd*/) {}
 
   static INT_PTR CALLBACK StartDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    auto* pThis = static_cast<CDialogImplBaseT*>(std::exchange(_atl_detail::pendingDialog, nullptr));
+    auto* pThis =
+        _atl_detail::TakeWindow<CDialogImplBaseT>(_atl_detail::pendingDialog, hWnd, _atl_detail::kDialogObject);
     if (!pThis) return FALSE;
-    pThis->m_hWnd = hWnd;
-    ::SetPropW(hWnd, _atl_detail::kDialogObject, pThis);
     DLGPROC pProc = pThis->GetDialogProc();
     ::SetWindowLongPtrW(hWnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(pProc));
     return pProc(hWnd, uMsg, wParam, lParam);
@@ -812,13 +832,7 @@ class CDialogImplBaseT : public CWindowImplRoot<TBase> {
     } else if (uMsg == WM_NCDESTROY) {
       pThis->m_dwState |= CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
     }
-    if ((pThis->m_dwState & CWindowImplRoot<TBase>::WINSTATE_DESTROYED) && !pOldMsg) {
-      HWND hWndThis = pThis->m_hWnd;
-      pThis->m_hWnd = nullptr;
-      pThis->m_dwState &= ~CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
-      ::RemovePropW(hWndThis, _atl_detail::kDialogObject);
-      pThis->OnFinalMessage(hWndThis);
-    }
+    _atl_detail::FinishIfDestroyed(pThis, pOldMsg, _atl_detail::kDialogObject);
     return bRet;
   }
 
@@ -871,9 +885,9 @@ class CDialogImpl : public CDialogImplBaseT<TBase> {
 // its template's control-initialisation data (RT_DLGINIT) are made; when that fails,
 // the dialog goes without running that handling.
 template <class T, class TBase = CWindow>
-class CAxDialogImpl : public CDialogImplBaseT<TBase> {
+class CAxDialogImpl : public CDialogImpl<T, TBase> {
  public:
-  virtual DLGPROC GetDialogProc() { return DialogProc; }
+  DLGPROC GetDialogProc() override { return DialogProc; }
   virtual HRESULT CreateActiveXControls(UINT nID) {
     HINSTANCE hInst = _AtlBaseModule.GetResourceInstance();
     if (!::FindResourceW(hInst, MAKEINTRESOURCEW(nID), RT_DLGINIT)) return S_OK;
@@ -894,15 +908,6 @@ class CAxDialogImpl : public CDialogImplBaseT<TBase> {
     }
     return CDialogImplBaseT<TBase>::DialogProc(hWnd, uMsg, wParam, lParam);
   }
-
-  INT_PTR DoModal(HWND hWndParent = ::GetActiveWindow(), LPARAM dwInitParam = 0) {
-    return this->RunModal(static_cast<T*>(this)->IDD, hWndParent, dwInitParam);
-  }
-  BOOL EndDialog(int nRetCode) { return ::EndDialog(this->m_hWnd, nRetCode); }
-  HWND Create(HWND hWndParent, LPARAM dwInitParam = 0) {
-    return this->CreateModeless(static_cast<T*>(this)->IDD, hWndParent, dwInitParam);
-  }
-  BOOL DestroyWindow() { return ::DestroyWindow(this->m_hWnd); }
 };
 
 }  // namespace ATL
