@@ -310,6 +310,32 @@ T* TakeWindow(void*& pending, HWND hWnd, const wchar_t* property) {
   return pThis;
 }
 
+// The messages a control sends its parent about itself, which a parent can forward or
+// reflect.
+inline bool IsParentNotification(UINT uMsg) {
+  switch (uMsg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_PARENTNOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
+  }
+}
+
 // After the outermost message of a window that is gone, the object lets it go and
 // hears its final message, after which it may be deleted.
 template <class T>
@@ -561,27 +587,11 @@ class CWindowImplRoot : public TBase, public CMessageMap {
 
   // Sends the notifications a child sends this window on to this window's parent.
   LRESULT ForwardNotifications(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    switch (uMsg) {
-      case WM_COMMAND:
-      case WM_NOTIFY:
-      case WM_PARENTNOTIFY:
-      case WM_DRAWITEM:
-      case WM_MEASUREITEM:
-      case WM_COMPAREITEM:
-      case WM_DELETEITEM:
-      case WM_VKEYTOITEM:
-      case WM_CHARTOITEM:
-      case WM_HSCROLL:
-      case WM_VSCROLL:
-      case WM_CTLCOLORBTN:
-      case WM_CTLCOLORDLG:
-      case WM_CTLCOLOREDIT:
-      case WM_CTLCOLORLISTBOX:
-      case WM_CTLCOLORMSGBOX:
-      case WM_CTLCOLORSCROLLBAR:
-      case WM_CTLCOLORSTATIC: return ::SendMessageW(this->GetParent(), uMsg, wParam, lParam);
-      default: bHandled = FALSE; return 0;
+    if (!_atl_detail::IsParentNotification(uMsg)) {
+      bHandled = FALSE;
+      return 0;
     }
+    return ::SendMessageW(this->GetParent(), uMsg, wParam, lParam);
   }
 
   // Sends a message a control sent this window back to that control, as its OCM_ message;
@@ -632,29 +642,9 @@ class CWindowImplRoot : public TBase, public CMessageMap {
   }
 
   static BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
-    switch (uMsg) {
-      case OCM_COMMAND:
-      case OCM_NOTIFY:
-      case OCM_PARENTNOTIFY:
-      case OCM_DRAWITEM:
-      case OCM_MEASUREITEM:
-      case OCM_COMPAREITEM:
-      case OCM_DELETEITEM:
-      case OCM_VKEYTOITEM:
-      case OCM_CHARTOITEM:
-      case OCM_HSCROLL:
-      case OCM_VSCROLL:
-      case OCM_CTLCOLORBTN:
-      case OCM_CTLCOLORDLG:
-      case OCM_CTLCOLOREDIT:
-      case OCM_CTLCOLORLISTBOX:
-      case OCM_CTLCOLORMSGBOX:
-      case OCM_CTLCOLORSCROLLBAR:
-      case OCM_CTLCOLORSTATIC:
-        lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam);
-        return TRUE;
-      default: return FALSE;
-    }
+    if (uMsg < OCM__BASE || !_atl_detail::IsParentNotification(uMsg - OCM__BASE)) return FALSE;
+    lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam);
+    return TRUE;
   }
 };
 
