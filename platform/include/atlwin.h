@@ -65,6 +65,17 @@ class _U_STRINGorID {
   LPCWSTR m_lpstr;
 };
 
+namespace _atl_detail {
+
+// A rectangle's width or height the way the platform's arithmetic wraps: with
+// rcDefault's CW_USEDEFAULT corner, 0 - CW_USEDEFAULT is CW_USEDEFAULT again, the
+// default size.
+inline int Extent(LONG from, LONG to) {
+  return static_cast<int>(static_cast<DWORD>(to) - static_cast<DWORD>(from));
+}
+
+}  // namespace _atl_detail
+
 // ---------------------------------------------------------------------------
 // CWindow: a window handle and one member per window function, each forwarding to it.
 
@@ -89,9 +100,9 @@ class CWindow {
               DWORD dwStyle = 0, DWORD dwExStyle = 0, _U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
     if (!rect.m_lpRect) rect.m_lpRect = &rcDefault;
     m_hWnd = ::CreateWindowExW(dwExStyle, lpstrWndClass, szWindowName, dwStyle, rect.m_lpRect->left,
-                               rect.m_lpRect->top, rect.m_lpRect->right - rect.m_lpRect->left,
-                               rect.m_lpRect->bottom - rect.m_lpRect->top, hWndParent, MenuOrID.m_hMenu,
-                               _AtlBaseModule.GetModuleInstance(), lpCreateParam);
+                               rect.m_lpRect->top, _atl_detail::Extent(rect.m_lpRect->left, rect.m_lpRect->right),
+                               _atl_detail::Extent(rect.m_lpRect->top, rect.m_lpRect->bottom), hWndParent,
+                               MenuOrID.m_hMenu, _AtlBaseModule.GetModuleInstance(), lpCreateParam);
     return m_hWnd;
   }
 
@@ -706,9 +717,9 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
     _atl_detail::pendingWindow = this;
     HWND hWnd = ::CreateWindowExW(dwExStyle, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), szWindowName,
                                   dwStyle, rect.m_lpRect->left, rect.m_lpRect->top,
-                                  rect.m_lpRect->right - rect.m_lpRect->left,
-                                  rect.m_lpRect->bottom - rect.m_lpRect->top, hWndParent, MenuOrID.m_hMenu,
-                                  _AtlBaseModule.GetModuleInstance(), lpCreateParam);
+                                  _atl_detail::Extent(rect.m_lpRect->left, rect.m_lpRect->right),
+                                  _atl_detail::Extent(rect.m_lpRect->top, rect.m_lpRect->bottom), hWndParent,
+                                  MenuOrID.m_hMenu, _AtlBaseModule.GetModuleInstance(), lpCreateParam);
     _atl_detail::pendingWindow = nullptr;
     return hWnd;
   }
