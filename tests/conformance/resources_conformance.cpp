@@ -1,6 +1,7 @@
 // Strings, messages and version information as the system reads them: LoadStringW
-// into a buffer and by pointer, FormatMessageW with numbered inserts and their printf
-// specs, and the fixed and string parts of a module's version resource.
+// into a buffer and by pointer, FormatMessageW with numbered inserts, their printf
+// specs and the limits of its result, and the fixed and string parts of a module's
+// version resource.
 #include <conformance.h>
 
 #include <stdarg.h>
@@ -215,11 +216,58 @@ TEST(FormatMessage, ARefusedSpecNeverReachesTheRuntimesHandler) {
   EXPECT_EQ(g_nInvalidParameters, 0);
 }
 
-TEST(FormatMessage, AnAbsurdWidthFails) {
-  WCHAR szText[64] = L"";
+// The text formatted into a buffer of 64 characters or into an allocated one, or the
+// error; an allocation that fails leaves the caller's pointer NULL.
+std::wstring FormatField(const WCHAR* pszTemplate, bool bAllocate) {
+  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(L"A"), 7};
+  DWORD dwFlags = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY;
+  va_list* pArgs = reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args));
   SetLastError(0);
-  EXPECT_EQ(FromOneText(L"%1!999999999s!", szText), 0u);
-  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  if (!bAllocate) {
+    WCHAR szText[64] = L"";
+    DWORD cch = FormatMessageW(dwFlags, pszTemplate, 0, 0, szText, 64, pArgs);
+    return cch ? std::wstring(szText, cch) : L"<error " + std::to_wstring(GetLastError()) + L">";
+  }
+  LPWSTR pszAllocated = nullptr;
+  DWORD cch = FormatMessageW(dwFlags | FORMAT_MESSAGE_ALLOCATE_BUFFER, pszTemplate, 0, 0,
+                             reinterpret_cast<LPWSTR>(&pszAllocated), 0, pArgs);
+  DWORD dwError = GetLastError();
+  if (!cch) return pszAllocated ? L"<a block left behind>" : L"<error " + std::to_wstring(dwError) + L">";
+  std::wstring wsText(pszAllocated, cch);
+  LocalFree(pszAllocated);
+  return wsText;
+}
+
+struct FieldCase {
+  const WCHAR* pszTemplate;
+  bool bAllocate;
+  std::wstring wsExpected;
+};
+
+// A field is formatted as printf formats it, as far as the result can hold it.
+TEST(FormatMessage, AWideFieldFillsTheResultItFitsIn) {
+  const std::vector<FieldCase> cases = {
+      {L"%1!999999999s!", false, L"<error 122>"},  // ERROR_INSUFFICIENT_BUFFER
+      {L"%1!.999999999s!", false, L"A"},            // a precision only cuts a text
+      {L"%1!40000s!", true, std::wstring(39999, L' ') + L"A"},
+      {L"%2!.40000d!", true, std::wstring(39999, L'0') + L"7"},
+  };
+  for (const FieldCase& c : cases) EXPECT_EQ(FormatField(c.pszTemplate, c.bAllocate), c.wsExpected) << c.pszTemplate;
+}
+
+// An allocated result is at most 128K bytes; a longer one fails with ERROR_MORE_DATA,
+// however wide its fields, without asking for their memory.
+TEST(FormatMessage, AnAllocatedResultOver128KBytesFails) {
+  SKIP_ON_WINE("FormatMessageW allocates a result of any length, where one over 128K bytes fails with ERROR_MORE_DATA");
+  const std::wstring wsLong(70000, L'x');
+  const std::vector<FieldCase> cases = {
+      {L"%1!70000s!", true, L"<error 234>"},
+      {L"%1!999999999s!", true, L"<error 234>"},
+      {L"%2!.999999999d!", true, L"<error 234>"},
+      {wsLong.c_str(), true, L"<error 234>"},
+  };
+  for (const FieldCase& c : cases)
+    EXPECT_EQ(FormatField(c.pszTemplate, c.bAllocate), c.wsExpected) << std::wstring(c.pszTemplate).substr(0, 20);
 }
 
 TEST(FormatMessage, AnEmptyAllocatedResultLeavesNoBlock) {
