@@ -25,6 +25,8 @@ constexpr size_t kPathChars = 260;
 constexpr DWORD kStringsPerBlock = 16;
 // FormatMessageW takes as many inserts as the template names, up to %99.
 constexpr size_t kMaxInserts = 99;
+// The language every language library falls back to.
+constexpr const wchar_t* kFallbackLanguage = L"ENU";
 
 // A family of the product's libraries and where its folder is recorded. The folder
 // is the value, then the sub-folder; without a key it is the system folder.
@@ -253,7 +255,15 @@ bool CHelper::StripLibraryName(CQorString wsInput, CQorString& wsName, CQorStrin
   wsBase = wsName;
   CQorString wsCode;
   if (GetInstalledLangShortString(wsCode) != 0 && GetLocalLanguage(wsCode) != 0) return bResult;
-  if (!wsCode.empty() && EndsWithNoCase(wsBase, wsCode.c_str())) wsBase.erase(wsBase.size() - wsCode.size());
+  if (wsCode.empty()) return bResult;
+  // English is every language library's fallback, so its code names the family too;
+  // otherwise the fallback could only be found through the search order.
+  for (const wchar_t* pszCode : {wsCode.c_str(), kFallbackLanguage}) {
+    if (EndsWithNoCase(wsBase, pszCode)) {
+      wsBase.erase(wsBase.size() - wcslen(pszCode));
+      break;
+    }
+  }
   return bResult;
 }
 

@@ -148,6 +148,9 @@ TEST(HelperTest, StripLibraryNameSplitsFolderExtensionAndLanguage) {
       {"code only at the end", L"ENUTavoLang", L"ENU", nullptr, L"ENUTavoLang", L"ENUTavoLang"},
       {"empty code removes nothing", L"TavoLangENU", L"", L"ENU", L"TavoLangENU", L"TavoLangENU"},
       {"local language as the fallback", L"TavoLangJPN", nullptr, L"JPN", L"TavoLangJPN", L"TavoLang"},
+      {"English, every library's fallback, for another language", L"TavoLangENU", L"DEU", nullptr, L"TavoLangENU",
+       L"TavoLang"},
+      {"only one code comes off", L"TavoLangENUDEU", L"DEU", nullptr, L"TavoLangENUDEU", L"TavoLangENU"},
       {"no language recorded", L"TavoLangENU", nullptr, nullptr, L"TavoLangENU", L"TavoLangENU"},
       {"a name that is only the code", L"ENU.dll", L"ENU", nullptr, L"ENU", L""},
   };

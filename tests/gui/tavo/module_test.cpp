@@ -59,6 +59,7 @@ TEST_F(ModuleStartTest, TheLanguageLibraryOfTheUsersLanguageElseTheEnglishOneBec
       {"English installed for a German user: German is no library of the product", L"ENU", true, true,
        L"TavoLangENU.dll"},
       {"the user's library missing", L"ENU", false, true, L"TavoLangENU.dll"},
+      {"German installed, its library missing", L"DEU", false, true, L"TavoLangENU.dll"},
       {"no library at all", L"ENU", false, false, nullptr},
   };
   for (const Case& c : cases) {
