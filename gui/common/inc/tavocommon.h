@@ -4,6 +4,7 @@
 // adapter (with one warning per adapter and process about a blocking state), the width
 // of a combo box's drop-down list and the id of the branding bitmap.
 #include <windows.h>
+#include <atlctrls.h>
 
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ int GetDeviceState(CCommonAdapDeviceInfo cAdapter, CAccesor* pAccesor, HWND hOwn
 // state, each with its message once per adapter (again when forced); a disabled adapter
 // gives 1 whatever the bits say. A provider that does not answer reads as every bit set.
 int GetDeviceStateBitmask(CCommonAdapDeviceInfo cAdapter, CAccesor* pAccesor, HWND hOwner, bool bForce);
+
+// Widens the drop-down list to its widest item (plus a space, the scroll bar and the
+// edges, never narrower than the combo box) and makes a list that is too low as high
+// as its first ten items. 1, with nothing changed, when the combo box gives no device
+// context; else 0.
+int ExtendComboWidth(CComboBox& cCombo);
 
 // The same bitmap for every adapter.
 UINT GetBrandingResourceId(const std::wstring& wsAdapterId);

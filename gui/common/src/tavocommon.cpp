@@ -22,6 +22,11 @@ const wchar_t kSourceFile[] = L"gui\\common\\src\\tavocommon.cpp";
 constexpr size_t kCaptionChars = 259;
 constexpr size_t kTextChars = 519;
 
+// A drop-down list is made high enough for this many items.
+constexpr int kVisibleComboItems = 10;
+// Item texts are measured up to this many characters.
+constexpr size_t kComboItemChars = 519;
+
 constexpr UINT kProviderStateUnknown = 0xFFFFFFFF;
 constexpr UINT kProviderStateRecoveryMode = 3;
 constexpr UINT kStateBitRecoveryMode = 0x1;
@@ -104,6 +109,86 @@ int StateOfBits(UINT uBits, const CQorString& wsId, HWND hOwner, bool bForce) {
   return nState;
 }
 
+// The device context of a window, released with the scope.
+class CWindowDeviceContext {
+ public:
+  explicit CWindowDeviceContext(HWND hWnd) : m_hWnd(hWnd), m_hDC(::GetDC(hWnd)) {}
+  ~CWindowDeviceContext() {
+    if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
+  }
+  CWindowDeviceContext(const CWindowDeviceContext&) = delete;
+  CWindowDeviceContext& operator=(const CWindowDeviceContext&) = delete;
+
+  HDC Get() const { return m_hDC; }
+
+ private:
+  HWND m_hWnd;
+  HDC m_hDC;
+};
+
+// The window's font and the text mapping mode in a device context, until the scope
+// ends and both are put back.
+class CTextMeasuring {
+ public:
+  CTextMeasuring(HDC hDC, HFONT hFont)
+      : m_hDC(hDC), m_hOldFont(::SelectObject(hDC, hFont)), m_nOldMapMode(::SetMapMode(hDC, MM_TEXT)) {}
+  ~CTextMeasuring() {
+    ::SetMapMode(m_hDC, m_nOldMapMode);
+    ::SelectObject(m_hDC, m_hOldFont);
+  }
+  CTextMeasuring(const CTextMeasuring&) = delete;
+  CTextMeasuring& operator=(const CTextMeasuring&) = delete;
+
+  LONG Width(const wchar_t* pszText, size_t cchText) const {
+    SIZE cSize{};
+    ::GetTextExtentPoint32W(m_hDC, pszText, static_cast<int>(cchText), &cSize);
+    return cSize.cx;
+  }
+
+ private:
+  HDC m_hDC;
+  HGDIOBJ m_hOldFont;
+  int m_nOldMapMode;
+};
+
+// The list's height for its first ten items and its edges.
+int ComboListHeight(CComboBox& cCombo) {
+  const int nItems = std::min(cCombo.GetCount(), kVisibleComboItems);
+  int nHeight = 0;
+  for (int nIndex = 0; nIndex < nItems; ++nIndex) nHeight += cCombo.GetItemHeight(nIndex);
+  return nHeight + 2 * ::GetSystemMetrics(SM_CYEDGE);
+}
+
+// An item's text is read whole, whatever its length, and measured up to its limit.
+LONG WidestItem(CComboBox& cCombo, const CTextMeasuring& cMeasuring) {
+  LONG nWidest = 0;
+  const int nCount = cCombo.GetCount();
+  for (int nIndex = 0; nIndex < nCount; ++nIndex) {
+    const int nLength = cCombo.GetLBTextLen(nIndex);
+    if (nLength < 0) continue;
+    std::wstring wsItem(static_cast<size_t>(nLength) + 1, L'\0');
+    const int nRead = cCombo.GetLBText(nIndex, wsItem.data());
+    if (nRead < 0) continue;
+    const size_t cchMeasured = std::min({static_cast<size_t>(nRead), static_cast<size_t>(nLength), kComboItemChars});
+    nWidest = std::max(nWidest, cMeasuring.Width(wsItem.c_str(), cchMeasured));
+  }
+  return nWidest;
+}
+
+// A list lower than its items are high is made that high, and as wide as the widest.
+void GrowDroppedList(CComboBox& cCombo, LONG nWidth, int nHeight) {
+  COMBOBOXINFO cInfo{};
+  cInfo.cbSize = sizeof(cInfo);
+  if (!cCombo.GetComboBoxInfo(&cInfo) || !cInfo.hwndList) return;
+  RECT rcCombo{};
+  cCombo.GetWindowRect(&rcCombo);
+  const LONG nListWidth = std::max(nWidth, rcCombo.right - rcCombo.left);
+  RECT rcList{};
+  ::GetWindowRect(cInfo.hwndList, &rcList);
+  if (rcList.bottom - rcList.top >= nHeight) return;
+  ::SetWindowPos(cInfo.hwndList, nullptr, 0, 0, nListWidth, nHeight, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 }  // namespace
 
 void DisplayMessage(HWND hOwner, UINT uCaptionId, UINT uTextId, UINT uKind) {
@@ -143,6 +228,24 @@ int GetDeviceStateBitmask(CCommonAdapDeviceInfo cAdapter, CAccesor* pAccesor, HW
   pAccesor->GetAdapterStateBitmask(wsId, &uBits);
   nResult = StateOfBits(uBits, wsId, hOwner, bForce);
   nResult = ApplyEnabledState(pAccesor, cAdapter, nResult);
+  return nResult;
+}
+
+int ExtendComboWidth(CComboBox& cCombo) {
+  int nResult = 1;
+  CQorFunctionTrace cTrace(L"ExtendComboWidth", &nResult);
+  CWindowDeviceContext cDC(cCombo);
+  if (!cDC.Get()) return nResult;
+  const int nHeight = ComboListHeight(cCombo);
+  LONG nWidth = 0;
+  {
+    CTextMeasuring cMeasuring(cDC.Get(), cCombo.GetFont());
+    nWidth = WidestItem(cCombo, cMeasuring) + cMeasuring.Width(L" ", 1) + ::GetSystemMetrics(SM_CXVSCROLL) +
+             2 * ::GetSystemMetrics(SM_CXEDGE);
+  }
+  cCombo.SetDroppedWidth(static_cast<UINT>(nWidth));
+  GrowDroppedList(cCombo, nWidth, nHeight);
+  nResult = 0;
   return nResult;
 }
 
