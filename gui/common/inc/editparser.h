@@ -4,6 +4,9 @@
 // refused character is dropped, as a rule with a beep. Text that arrives by paste or by
 // WM_SETTEXT is not checked.
 #include <windows.h>
+#include <atlbase.h>
+#include <atlwin.h>
+#include <atlctrls.h>
 
 #include <string>
 
@@ -42,3 +45,45 @@ EditCharVerdict FilterEditChar(const EditFilterState& cState, wchar_t ch, const 
 // The rule of mode 0, which looks only at the end of the text, as if every character
 // were typed there.
 bool IsValidVLANIDEntry(wchar_t ch, bool bCtrlKeyPressed, const std::wstring& wsText);
+
+// The filter over an edit control that its dialog subclasses (SubclassWindow in its
+// WM_INITDIALOG handler), then sets the mode and, where the mode uses one, the maximum.
+// The dialog keeps the object for its lifetime; Ctrl is followed only while the key's
+// messages reach this control.
+class CEditParser : public CWindowImpl<CEditParser, CEdit, CWinTraits<0x56000000, 0>> {
+ public:
+  CEditParser() = default;
+  ~CEditParser() override;
+  CEditParser(const CEditParser&) = delete;
+  CEditParser& operator=(const CEditParser&) = delete;
+
+  // 0 to 6; a larger mode filters nothing.
+  void SetCtrlOption(UINT nMode);
+  void SetMaxLength(UINT nMaxChars);
+  bool ValidateNewVLANIDEntry(wchar_t ch);
+
+  BEGIN_MSG_MAP(CEditParser)
+    MESSAGE_HANDLER(WM_CHAR, OnChar)
+    MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+    MESSAGE_HANDLER(WM_KEYUP, OnKeyUp)
+  END_MSG_MAP()
+
+  // An accepted character or a key the control should have clears bHandled; a refused
+  // one ends here.
+  LRESULT OnChar(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+
+  UINT m_nCtrlOption = EDIT_FILTER_NONE;
+  UINT m_nMaxLength = 0xFFFFFFFF;
+  bool m_bMaxLengthSet = false;
+  bool m_bCtrlKeyPressed = false;
+  // The first Delete or Backspace empties the whole text, once.
+  bool m_bClearOnDelete = false;
+  bool m_bTextCleared = false;
+
+ private:
+  EditFilterState FilterState() const;
+  // The control's text, up to its first 259 characters.
+  std::wstring ReadText() const;
+};

@@ -1,8 +1,12 @@
 #include "editparser.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kBackspace = 0x08;
+// The text the rules look at: the first 259 characters.
+constexpr int kReadChars = 260;
 constexpr UINT kModeOneMaxLength = 4;
 // Names and VLAN lists hold at most this many characters.
 constexpr size_t kShortTextChars = 32;
@@ -121,4 +125,72 @@ bool IsValidVLANIDEntry(wchar_t ch, bool bCtrlKeyPressed, const std::wstring& ws
   if (ch == L'-') return !bHasRange && wsText.find(L',') == std::wstring::npos;
   if (IsVLANSeparator(wsText.back())) return true;
   return LastNumberLength(wsText) < kVLANNumberDigits;
+}
+
+CEditParser::~CEditParser() {
+  // A control that outlives its filter gets its own procedure back.
+  if (m_hWnd && ::IsWindow(m_hWnd)) UnsubclassWindow();
+}
+
+void CEditParser::SetCtrlOption(UINT nMode) { m_nCtrlOption = nMode; }
+
+void CEditParser::SetMaxLength(UINT nMaxChars) {
+  m_nMaxLength = nMaxChars;
+  m_bMaxLengthSet = true;
+}
+
+bool CEditParser::ValidateNewVLANIDEntry(wchar_t ch) { return IsValidVLANIDEntry(ch, m_bCtrlKeyPressed, ReadText()); }
+
+EditFilterState CEditParser::FilterState() const {
+  EditFilterState cState;
+  cState.nCtrlOption = m_nCtrlOption;
+  cState.nMaxLength = m_nMaxLength;
+  cState.bMaxLengthSet = m_bMaxLengthSet;
+  cState.bCtrlKeyPressed = m_bCtrlKeyPressed;
+  return cState;
+}
+
+std::wstring CEditParser::ReadText() const {
+  wchar_t szText[kReadChars] = L"";
+  const int nLength = GetWindowText(szText, kReadChars);
+  return std::wstring(szText, nLength > 0 ? static_cast<size_t>(nLength) : 0);
+}
+
+LRESULT CEditParser::OnChar(UINT /*uMsg*/, WPARAM wParam, LPARAM /*lParam*/, BOOL& bHandled) {
+  const auto ch = static_cast<wchar_t>(wParam);
+  // Mode 1 holds its maximum at 4 whatever was set, from its first character on.
+  if (m_nCtrlOption == EDIT_FILTER_FOUR_DIGITS) {
+    const EditFilterState cEffective = EffectiveEditFilterState(FilterState());
+    m_nMaxLength = cEffective.nMaxLength;
+    m_bMaxLengthSet = cEffective.bMaxLengthSet;
+  }
+  const EditFilterState cState = FilterState();
+  if (EditFilterClearsSelection(cState, ch)) Clear();
+  const EditCharVerdict eVerdict =
+      FilterEditChar(cState, ch, ReadText(), static_cast<size_t>(std::max(GetWindowTextLength(), 0)));
+  if (eVerdict == EDIT_CHAR_ACCEPT) {
+    bHandled = FALSE;
+    return 0;
+  }
+  if (eVerdict == EDIT_CHAR_REFUSE_WITH_BEEP) ::MessageBeep(0);
+  return 0;
+}
+
+LRESULT CEditParser::OnKeyDown(UINT /*uMsg*/, WPARAM wParam, LPARAM /*lParam*/, BOOL& bHandled) {
+  if (wParam == VK_CONTROL) m_bCtrlKeyPressed = true;
+  const bool bDeleting = wParam == VK_DELETE || wParam == VK_BACK;
+  if (bDeleting && m_bClearOnDelete && !m_bTextCleared) {
+    SetWindowText(L"");
+    m_bTextCleared = true;
+    return 0;
+  }
+  if (m_bClearOnDelete && GetWindowTextLength() == 0) m_bTextCleared = true;
+  bHandled = FALSE;
+  return 0;
+}
+
+LRESULT CEditParser::OnKeyUp(UINT /*uMsg*/, WPARAM wParam, LPARAM /*lParam*/, BOOL& bHandled) {
+  if (wParam == VK_CONTROL) m_bCtrlKeyPressed = false;
+  bHandled = FALSE;
+  return 0;
 }
