@@ -1,7 +1,10 @@
 #include "tavocominit.h"
 
-// Answers so (leaves COM as the thread has it) until the module's start and stop are built.
-TAVOCOMInit::TAVOCOMInit() {}
+#include <objbase.h>
 
-// Answers so until the module's start and stop are built.
-TAVOCOMInit::~TAVOCOMInit() {}
+TAVOCOMInit::TAVOCOMInit() : m_bInitialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+
+TAVOCOMInit::~TAVOCOMInit() {
+  if (m_bInitialised) CoUninitialize();
+  m_bInitialised = false;
+}
