@@ -6,10 +6,20 @@ option(QOR_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 add_library(qor_warnings INTERFACE)
 target_compile_options(qor_warnings INTERFACE -Wall -Wextra)
 
-# Calls into the shared libraries go through their address table directly, bound
-# when the program starts, instead of through a stub.
-add_compile_options(-fno-plt)
-add_link_options(-Wl,-z,now)
+if(NOT WIN32)
+  # Calls into the shared libraries go through their address table directly, bound
+  # when the program starts, instead of through a stub.
+  add_compile_options(-fno-plt)
+  add_link_options(-Wl,-z,now)
+endif()
+
+option(QOR_FUZZ "Build the libFuzzer targets of tests/fuzz (clang), everything with address and undefined-behaviour sanitizers" OFF)
+
+if(QOR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 if(QOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

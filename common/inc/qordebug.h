@@ -55,19 +55,22 @@ class CQorFunctionTrace {
  public:
   explicit CQorFunctionTrace(const wchar_t* pszFunctionName);
   CQorFunctionTrace(const wchar_t* pszFunctionName, int* pnResult);
+  // The platform's HRESULT and LONG are a 32-bit long.
+  CQorFunctionTrace(const wchar_t* pszFunctionName, long* plResult);
   CQorFunctionTrace(const wchar_t* pszFunctionName, bool* pbResult);
   ~CQorFunctionTrace();
   CQorFunctionTrace(const CQorFunctionTrace&) = delete;
   CQorFunctionTrace& operator=(const CQorFunctionTrace&) = delete;
 
  private:
-  enum ResultKind : DWORD { ResultNone = 0, ResultBool = 1, ResultInt = 2 };
+  enum ResultKind : DWORD { ResultNone = 0, ResultBool = 1, ResultInt = 2, ResultLong = 3 };
   void Enter(const wchar_t* pszFunctionName);
 
   wchar_t* m_pszFunctionName = nullptr;
   DWORD m_dwResultKind = ResultNone;
   bool* m_pbResult = nullptr;
   int* m_pnResult = nullptr;
+  long* m_plResult = nullptr;
 };
 
 // The module log, which every part writes to, and the data-access log.

@@ -34,7 +34,8 @@ class QOR_EXPORT CQorRegKey {
 
   // REG_DWORD only; the output changes only when one was read.
   bool GetValue(const CQorString& wsName, DWORD& dwValue);
-  // A text of at most 255 characters with its terminator, of any value type.
+  // A text of at most 255 characters, stored with its terminator or without, of any value
+  // type; no bytes at all are the empty text.
   bool GetValue(const CQorString& wsName, CQorString& wsValue);
   // The non-empty entries of the value, in order.
   bool GetValue(const CQorString& wsName, std::vector<CQorString>& vValues);

@@ -1,5 +1,6 @@
 #include "ostype.h"
 
+#include <ntstatus.h>
 #include <winternl.h>
 
 #include <string.h>

@@ -1,5 +1,6 @@
 #include "qordebug.h"
 
+#include <share.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -286,6 +287,11 @@ CQorFunctionTrace::CQorFunctionTrace(const wchar_t* pszFunctionName, int* pnResu
   Enter(pszFunctionName);
 }
 
+CQorFunctionTrace::CQorFunctionTrace(const wchar_t* pszFunctionName, long* plResult)
+    : m_dwResultKind(plResult ? ResultLong : ResultNone), m_plResult(plResult) {
+  Enter(pszFunctionName);
+}
+
 CQorFunctionTrace::CQorFunctionTrace(const wchar_t* pszFunctionName, bool* pbResult)
     : m_dwResultKind(pbResult ? ResultBool : ResultNone), m_pbResult(pbResult) {
   Enter(pszFunctionName);
@@ -308,6 +314,8 @@ CQorFunctionTrace::~CQorFunctionTrace() {
     gTAVODebug.Print(L"EXIT:  %s, bReturn=%s", m_pszFunctionName, *m_pbResult ? L"true" : L"false");
   else if (m_dwResultKind == ResultInt)
     gTAVODebug.Print(L"EXIT:  %s, nReturn=%d", m_pszFunctionName, *m_pnResult);
+  else if (m_dwResultKind == ResultLong)
+    gTAVODebug.Print(L"EXIT:  %s, nReturn=%d", m_pszFunctionName, static_cast<int>(*m_plResult));
   else
     gTAVODebug.Print(L"EXIT:  %s", m_pszFunctionName);
   --gTAVODebug.m_dwTier;

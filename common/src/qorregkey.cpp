@@ -165,14 +165,15 @@ bool CQorRegKey::GetValue(const CQorString& wsName, CQorString& wsValue) {
   DWORD cbData = sizeof(szText);
   if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(szText), &cbData)))
     return bResult;
-  // The platform returns the stored bytes as they are: a text stored without its
-  // terminator would run on past the buffer, so it counts as unreadable.
-  const wchar_t* pszEnd = wmemchr(szText, L'\0', cbData / sizeof(wchar_t));
-  if (!pszEnd) {
-    m_lLastResult = ERROR_INVALID_DATA;
+  // The platform returns the stored bytes as they are, and installers store texts
+  // without their terminator (or with no bytes at all): the text is what was returned, up
+  // to its first null. Only one that leaves no room for a terminator does not fit.
+  const size_t cchText = wcsnlen(szText, cbData / sizeof(wchar_t));
+  if (cchText == kTextChars) {
+    m_lLastResult = ERROR_MORE_DATA;
     return bResult;
   }
-  wsValue.assign(szText, static_cast<size_t>(pszEnd - szText));
+  wsValue.assign(szText, cchText);
   bResult = true;
   return bResult;
 }

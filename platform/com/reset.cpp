@@ -4,6 +4,7 @@
 #include "base/world.h"
 #include "com/apartment.h"
 #include "com/class_registry.h"
+#include "com/error_info.h"
 #include "com/git.h"
 #include "com/live_counts.h"
 #include "com/security.h"
@@ -17,6 +18,7 @@ void ForEachCounter(void (LiveCounter::*step)()) {
 
 const ResetHook resetCom(ResetRank::Com, [] {
   ReleaseTestClasses();
+  ReleaseErrorInfo();
   ForEachCounter(&LiveCounter::Report);
   RevokeAllGlobal();
   ResetSecurity();

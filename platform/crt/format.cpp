@@ -694,11 +694,9 @@ class Renderer {
     if (spec.alternate) conversion += '#';
     if (spec.zero) conversion += '0';
     conversion += "*.*";
-    if (spec.size == Size::LongDouble) conversion += 'L';
     conversion += spec.type;
-    std::string text = spec.size == Size::LongDouble
-                           ? HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, long double))
-                           : HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, double));
+    // Windows' long double is its double: %Lf takes the same eight bytes as %f.
+    std::string text = HostFormat(conversion.c_str(), spec.width, spec.precision, va_arg(args_, double));
     Store(text.data(), text.size(), out_.Extend(text.size()));
   }
 

@@ -1,6 +1,7 @@
 // The C runtime's _wfsopen family over the sandbox: real stdio streams whose opens
 // take part in the share table, released when the stream is closed. Text streams
 // store each "\n" as a carriage return and a line feed, as the Windows runtime does.
+#include <share.h>
 #include <windows.h>
 #include <unistd.h>
 

@@ -123,4 +123,14 @@ WINPLAT_INTERFACE(IDispatch, "00020400-0000-0000-C000-000000000046") : public IU
 typedef IDispatch* LPDISPATCH;
 inline constexpr IID IID_IDispatch = __uuidof(IDispatch);
 
+// The error object of the thread's last failed call (SetErrorInfo, GetErrorInfo).
+WINPLAT_INTERFACE(IErrorInfo, "1CF2B120-547D-101B-8E65-08002B2BD119") : public IUnknown {
+  STDMETHOD(GetGUID)(GUID * pGUID) = 0;
+  STDMETHOD(GetSource)(BSTR * pBstrSource) = 0;
+  STDMETHOD(GetDescription)(BSTR * pBstrDescription) = 0;
+  STDMETHOD(GetHelpFile)(BSTR * pBstrHelpFile) = 0;
+  STDMETHOD(GetHelpContext)(DWORD * pdwHelpContext) = 0;
+};
+inline constexpr IID IID_IErrorInfo = __uuidof(IErrorInfo);
+
 static_assert(sizeof(VARIANT) == 24, "VARIANT has the platform's 64-bit size");

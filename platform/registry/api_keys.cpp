@@ -67,6 +67,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD
   if (LSTATUS status = reg::ResolveKey(hKey, 0, &base)) return status;
   auto components = reg::SplitKeyPath(lpSubKey);
   if (!components) return ERROR_BAD_PATHNAME;
+  if (!reg::WithinKeyLimits(*base, *components)) return ERROR_INVALID_PARAMETER;
 
   size_t found = 0;
   reg::KeyRef key = reg::DeepestExisting(base, *components, &found);

@@ -123,6 +123,18 @@ std::optional<std::vector<std::wstring_view>> SplitKeyPath(std::wstring_view pat
   return components;
 }
 
+size_t DepthOf(const Key& key) {
+  size_t depth = 0;
+  for (const Key* k = key.parent; k; k = k->parent) ++depth;
+  return depth;
+}
+
+bool WithinKeyLimits(const Key& below, const std::vector<std::wstring_view>& components) {
+  for (std::wstring_view component : components)
+    if (component.size() > kMaxKeyNameLength) return false;
+  return DepthOf(below) + components.size() <= kMaxKeyDepth;
+}
+
 KeyRef DeepestExisting(const KeyRef& from, const std::vector<std::wstring_view>& components, size_t* found) {
   KeyRef key = from;
   size_t depth = 0;

@@ -56,11 +56,22 @@ std::optional<Root> RootFromName(std::wstring_view name);
 // backslash, which the platform rejects. Empty components elsewhere are skipped.
 std::optional<std::vector<std::wstring_view>> SplitKeyPath(std::wstring_view path);
 
+// The platform's limits: a key's name holds at most 255 characters, and the tree goes at
+// most 512 levels below its root, so no walk of it recurses deeper than that.
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// How many levels below its root the key is.
+size_t DepthOf(const Key& key);
+// Whether the components may be created below the key without passing those limits.
+bool WithinKeyLimits(const Key& below, const std::vector<std::wstring_view>& components);
+
 // The deepest key along the path that exists, and how many components it took.
 KeyRef DeepestExisting(const KeyRef& from, const std::vector<std::wstring_view>& components,
                        size_t* found = nullptr);
 KeyRef FindKey(const KeyRef& from, const std::vector<std::wstring_view>& components);
-// Creates what is missing; `created` tells whether the last component was new.
+// Creates what is missing; `created` tells whether the last component was new. The
+// caller has checked WithinKeyLimits.
 KeyRef CreateKey(const KeyRef& from, const std::vector<std::wstring_view>& components, bool makeVolatile,
                  bool* created);
 // Unlinks the key from its parent and marks it and everything below it deleted.

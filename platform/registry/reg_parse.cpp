@@ -143,6 +143,11 @@ class Parser {
     if (path.find(L"\\\\") != std::wstring_view::npos || path.back() == L'\\')
       throw BadLine{"empty key name in " + Quote(path)};
     if (remove && full->components.empty()) throw BadLine{"a root key cannot be deleted"};
+    if (full->components.size() > kMaxKeyDepth)
+      throw BadLine{"the key path goes deeper than " + std::to_string(kMaxKeyDepth) + " levels"};
+    for (std::wstring_view component : full->components)
+      if (component.size() > kMaxKeyNameLength)
+        throw BadLine{"a key name is longer than " + std::to_string(kMaxKeyNameLength) + " characters"};
     m_key = std::wstring(path);
     m_keyDeleted = remove;
     m_changes.push_back({remove ? RegChange::Kind::DeleteKey : RegChange::Kind::CreateKey, m_key, {}, REG_NONE, {}});

@@ -87,13 +87,31 @@ std::optional<std::wstring> MessageText(DWORD flags, LPCVOID source, DWORD id, D
 // What an insert's printf format takes as its argument, from its conversion and size.
 enum class ArgumentKind { WideText, NarrowText, WideChar, NarrowChar, Int32, Int64, Pointer, Real, Invalid };
 
-ArgumentKind KindOf(const std::wstring& spec) {
-  if (spec.empty() || spec.find(L'*') != std::wstring::npos) return ArgumentKind::Invalid;
-  wchar_t conversion = spec.back();
-  bool narrow = spec.find(L'h') != std::wstring::npos;
-  bool wide = spec.find(L'l') != std::wstring::npos || spec.find(L'w') != std::wstring::npos;
-  bool is64 = spec.find(L"I64") != std::wstring::npos || spec.find(L"ll") != std::wstring::npos ||
-              (spec.find(L'I') != std::wstring::npos && spec.find(L"I32") == std::wstring::npos);
+// No insert is wider than a message can be: 64K bytes of UTF-16.
+constexpr size_t kMaxFieldChars = 0x8000;
+
+// An insert's !spec!: one printf conversion (flags, width, precision, size and its
+// letter) and the literal text after it, which is output as it stands.
+struct InsertSpec {
+  std::wstring conversion;  // without its '%'
+  std::wstring literal;
+  ArgumentKind kind = ArgumentKind::Invalid;
+};
+
+// The digits at spec[p], taken; false when they make a field wider than a message.
+bool TakeField(const std::wstring& spec, size_t& p) {
+  size_t value = 0;
+  for (; p < spec.size() && spec[p] >= L'0' && spec[p] <= L'9'; ++p) {
+    value = value * 10 + static_cast<size_t>(spec[p] - L'0');
+    if (value > kMaxFieldChars) return false;
+  }
+  return true;
+}
+
+ArgumentKind KindOf(wchar_t conversion, std::wstring_view size) {
+  bool narrow = size == L"h";
+  bool wide = size == L"l" || size == L"w";
+  bool is64 = size == L"I64" || size == L"ll" || size == L"I";
   switch (conversion) {
     case L's': return narrow ? ArgumentKind::NarrowText : ArgumentKind::WideText;
     case L'S': return wide ? ArgumentKind::WideText : ArgumentKind::NarrowText;
@@ -108,17 +126,41 @@ ArgumentKind KindOf(const std::wstring& spec) {
   }
 }
 
+// The spec's kind is its one conversion's; a spec with none, with a second one (a '%'
+// after the first), a '*' width or an absurd field is invalid, so that no argument is
+// read that the caller did not pass.
+InsertSpec ParseSpec(const std::wstring& spec) {
+  InsertSpec parsed;
+  size_t p = spec.find_first_not_of(L"-+ #0");
+  if (p == std::wstring::npos || !TakeField(spec, p)) return parsed;
+  if (p < spec.size() && spec[p] == L'.' && !TakeField(spec, ++p)) return parsed;
+  size_t sizeStart = p;
+  for (std::wstring_view size : {L"I64", L"I32", L"ll", L"h", L"l", L"w", L"I"}) {
+    if (spec.compare(p, size.size(), size) == 0) {
+      p += size.size();
+      break;
+    }
+  }
+  if (p >= spec.size()) return parsed;
+  ArgumentKind kind = KindOf(spec[p], std::wstring_view(spec).substr(sizeStart, p - sizeStart));
+  if (kind == ArgumentKind::Invalid || spec.find(L'%', p + 1) != std::wstring::npos) return parsed;
+  parsed.conversion = spec.substr(0, p + 1);
+  parsed.literal = spec.substr(p + 1);
+  parsed.kind = kind;
+  return parsed;
+}
+
 // One argument, as the array form (pointer-sized values) or the va_list form gives it.
 struct Argument {
   ULONG_PTR value = 0;
   double real = 0;
 };
 
-std::wstring Render(const std::wstring& spec, ArgumentKind kind, const Argument& argument) {
-  std::wstring format = L"%" + spec;
+std::wstring Converted(const InsertSpec& spec, const Argument& argument) {
+  std::wstring format = L"%" + spec.conversion;
   const wchar_t* f = format.c_str();
   ULONG_PTR v = argument.value;
-  switch (kind) {
+  switch (spec.kind) {
     case ArgumentKind::WideText: return crt::Format(f, reinterpret_cast<const wchar_t*>(v));
     case ArgumentKind::NarrowText: return crt::Format(f, reinterpret_cast<const char*>(v));
     case ArgumentKind::WideChar: return crt::Format(f, static_cast<int>(static_cast<wchar_t>(v)));
@@ -132,11 +174,12 @@ std::wstring Render(const std::wstring& spec, ArgumentKind kind, const Argument&
   return {};
 }
 
+std::wstring Render(const InsertSpec& spec, const Argument& argument) { return Converted(spec, argument) + spec.literal; }
+
 struct Insert {
   size_t start = 0, end = 0;  // the sequence's extent in the text
   unsigned number = 0;
-  std::wstring spec;
-  ArgumentKind kind = ArgumentKind::Invalid;
+  InsertSpec spec;
 };
 
 // Where "%<number>[!spec!]" starting at text[i] ends; nullopt for a malformed spec.
@@ -146,13 +189,14 @@ std::optional<Insert> ReadInsert(const std::wstring& text, size_t i) {
   size_t p = i + 1;
   insert.number = static_cast<unsigned>(text[p++] - L'0');
   if (p < text.size() && text[p] >= L'0' && text[p] <= L'9') insert.number = insert.number * 10 + (text[p++] - L'0');
-  insert.spec = L"s";
+  std::wstring spec = L"s";
   if (p < text.size() && text[p] == L'!') {
     size_t close = text.find(L'!', p + 1);
     if (close == std::wstring::npos) return std::nullopt;
-    insert.spec = text.substr(p + 1, close - p - 1);
+    spec = text.substr(p + 1, close - p - 1);
     p = close + 1;
   }
+  insert.spec = ParseSpec(spec);
   insert.end = p;
   return insert;
 }
@@ -176,13 +220,12 @@ std::optional<std::wstring> Expand(const std::wstring& text, DWORD flags, va_lis
       error = ERROR_INVALID_PARAMETER;
       return std::nullopt;
     }
-    insert->kind = KindOf(insert->spec);
-    if (!ignoreInserts && insert->kind == ArgumentKind::Invalid) {
+    if (!ignoreInserts && insert->spec.kind == ArgumentKind::Invalid) {
       error = ERROR_INVALID_PARAMETER;
       return std::nullopt;
     }
     // A va_list argument is read as its first use takes it.
-    kinds.try_emplace(insert->number, insert->kind);
+    kinds.try_emplace(insert->number, insert->spec.kind);
     inserts.push_back(*insert);
     i = insert->end - 1;
   }
@@ -240,7 +283,7 @@ std::optional<std::wstring> Expand(const std::wstring& text, DWORD flags, va_lis
       if (ignoreInserts)
         out.append(text, insert.start, insert.end - insert.start);
       else
-        out += Render(insert.spec, insert.kind, values[insert.number]);
+        out += Render(insert.spec, values[insert.number]);
       i = insert.end - 1;
       continue;
     }
@@ -280,6 +323,9 @@ DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
 
   DWORD length = static_cast<DWORD>(message->size());
   if (dwFlags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+    // Nothing to hand over: no block is left for the caller to free.
+    *reinterpret_cast<LPWSTR*>(lpBuffer) = nullptr;
+    if (length == 0) return 0;
     DWORD characters = std::max(nSize, length + 1);
     auto* block = static_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, characters * sizeof(wchar_t)));
     if (!block) return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,6 +1,7 @@
 // The version of the machine: the true one through ntdll, and the one an
 // application without a compatibility manifest is shown.
 #include <windows.h>
+#include <ntstatus.h>
 #include <winternl.h>
 
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "wbem/mof_lexer.h"
@@ -42,6 +43,31 @@ constexpr Flavor kFlavors[] = {
     {L"Translatable", WBEM_FLAVOR_AMENDED, 0},
 };
 
+// The system classes a provider's MOF registers itself with, as documented; a namespace
+// gets them when a text first names one.
+constexpr wchar_t kSystemClasses[] = LR"mof(
+class __SystemClass { };
+class __Provider : __SystemClass { [key] string Name; };
+class __Win32Provider : __Provider {
+  string ClientLoadableCLSID; string CLSID; sint32 Concurrency; string DefaultMachineName; boolean Enabled;
+  string HostingModel; sint32 ImpersonationLevel = 0; sint32 InitializationReentrancy;
+  datetime InitializationTimeoutInterval; boolean InitializeAsAdminFirst; datetime OperationTimeoutInterval;
+  boolean PerLocaleInitialization = FALSE; boolean PerUserInitialization = FALSE; boolean Pure = TRUE;
+  string SecurityDescriptor; boolean SupportsExplicitShutdown; boolean SupportsExtendedStatus;
+  boolean SupportsQuotas; boolean SupportsSendStatus; boolean SupportsShutdown; boolean SupportsThrottling;
+  datetime UnloadTimeout; uint32 Version;
+};
+class __ProviderRegistration : __SystemClass { [key] __Provider ref Provider; };
+class __ObjectProviderRegistration : __ProviderRegistration {
+  sint32 InteractionType = 0; string QuerySupportLevels[]; boolean SupportsBatching; boolean SupportsDelete = FALSE;
+  boolean SupportsEnumeration = TRUE; boolean SupportsGet = FALSE; boolean SupportsPut = FALSE;
+  boolean SupportsTransactions;
+};
+class __InstanceProviderRegistration : __ObjectProviderRegistration { };
+class __MethodProviderRegistration : __ProviderRegistration { };
+class __Namespace : __SystemClass { [key] string Name; };
+)mof";
+
 class MofParser {
  public:
   MofParser(std::vector<MofToken> tokens, std::wstring nspace)
@@ -58,9 +84,11 @@ class MofParser {
         Class(std::move(qualifiers));
       } else if (Peek().kind == Kind::Word && text::EqualsNoCase(Peek().text, L"instance")) {
         int line = Peek().line;
-        ObjectPtr instance = Instance();
+        std::wstring alias;
+        ObjectPtr instance = Instance(&alias);
         Expect(L";");
         Store(*instance, line);
+        if (!alias.empty()) Alias(alias, *instance, line);
       } else {
         Fail("a class or an instance declaration was expected");
       }
@@ -126,6 +154,19 @@ class MofParser {
     if (!m_ns) m_ns = &CreateNamespace(m_nspace);
     return *m_ns;
   }
+
+  // A class of the namespace; the system classes are defined the first time one is named.
+  ClassRef FindClass(const std::wstring& name) {
+    ClassRef cls = Current().FindClass(name);
+    if (cls || !IsSystemClassName(name) || Current().FindClass(L"__SystemClass")) return cls;
+    MofTokens system = TokenizeMof(kSystemClasses);
+    MofParser definer(std::move(system.tokens), m_nspace);
+    definer.UseNamespace(Current());
+    definer.File();
+    return Current().FindClass(name);
+  }
+
+  static bool IsSystemClassName(std::wstring_view name) { return name.size() > 2 && name.substr(0, 2) == L"__"; }
 
   void Pragma() {
     if (!Word(L"pragma")) Fail("'pragma' was expected after '#'");
@@ -231,7 +272,7 @@ class MofParser {
     def.name = Name("a class name");
     def.qualifiers = std::move(qualifiers);
     if (Punct(L":")) def.superclass = Name("a superclass name");
-    if (!def.superclass.empty() && !Current().FindClass(def.superclass))
+    if (!def.superclass.empty() && !FindClass(def.superclass))
       Fail("superclass " + Narrow(def.superclass) + " is not defined");
     Expect(L"{");
     while (!Punct(L"}")) Feature(def);
@@ -304,17 +345,30 @@ class MofParser {
     return method;
   }
 
-  ObjectPtr Instance() {
+  // An instance and, when asked for, its alias ($name). Embedded instances count towards
+  // the platform's limit of nested objects, which also keeps the parser off the stack's end.
+  ObjectPtr Instance(std::wstring* alias = nullptr) {
     int line = Peek().line;
+    if (m_depth == WBEM_MAX_OBJECT_NESTING)
+      Fail("embedded instances nest more than " + std::to_string(WBEM_MAX_OBJECT_NESTING) + " levels deep");
     Take();  // "instance"
     if (!Word(L"of")) Fail("'of' was expected after 'instance'");
     std::wstring className = Name("a class name");
-    ClassRef cls = Current().FindClass(className);
+    ClassRef cls = FindClass(className);
     if (!cls) throw MofError{line, "class " + Narrow(className) + " is not defined"};
-    if (Word(L"as")) Name("an alias");
+    if (Word(L"as")) {
+      if (Peek().kind != Kind::Word || Peek().text.size() < 2 || Peek().text[0] != L'$')
+        Fail("an alias ($name) was expected");
+      std::wstring name = Take().text;
+      if (!alias) Fail("an embedded instance has no alias");
+      *alias = std::move(name);
+    }
     ObjectPtr instance = NewInstance(cls);
     Expect(L"{");
+    ++m_depth;
     while (!Punct(L"}")) {
+      if (StartsDeclaration())
+        throw MofError{line, "the instance of " + Narrow(cls->name) + " is not closed with '};'"};
       std::wstring name = Name("a property name");
       auto index = cls->FindProperty(name);
       if (!index) Fail("class " + Narrow(cls->name) + " has no property " + Narrow(name));
@@ -323,13 +377,42 @@ class MofParser {
       instance->values[*index] = Initializer({p.type, p.refClass});
       Expect(L";");
     }
+    --m_depth;
     return instance;
   }
 
+  // What can only begin a new declaration, never a property of an open instance.
+  bool StartsDeclaration() const {
+    const MofToken& token = Peek();
+    if (token.kind == Kind::End || (token.kind == Kind::Punct && token.text == L"#")) return true;
+    if (token.kind != Kind::Word) return false;
+    if (text::EqualsNoCase(token.text, L"class")) return Peek(1).kind == Kind::Word;
+    return text::EqualsNoCase(token.text, L"instance") && Peek(1).kind == Kind::Word &&
+           text::EqualsNoCase(Peek(1).text, L"of");
+  }
+
+  // The alias names the stored instance by its path, for reference values after it.
+  void Alias(const std::wstring& alias, const Object& instance, int line) {
+    auto path = instance.RelPath();
+    if (!path) throw MofError{line, "alias " + Narrow(alias) + " names an instance without a path"};
+    if (!m_aliases.emplace(alias, *path).second) throw MofError{line, "alias " + Narrow(alias) + " is given twice"};
+  }
+
   void Store(const Object& instance, int line) {
+    if (instance.cls->IsA(L"__Namespace")) CreateChildNamespace(instance, line);
     HRESULT hr = Current().StoreInstance(instance, WBEM_FLAG_CREATE_OR_UPDATE);
     if (hr == WBEM_E_ILLEGAL_NULL) throw MofError{line, "a key of " + Narrow(instance.ClassName()) + " has no value"};
     if (FAILED(hr)) throw MofError{line, "class " + Narrow(instance.ClassName()) + " has no keys"};
+  }
+
+  // An __Namespace instance is the child namespace of its name.
+  void CreateChildNamespace(const Object& instance, int line) {
+    const Value* name = instance.Find(L"Name");
+    const Scalar* item = name ? name->Item() : nullptr;
+    const std::wstring* child = item ? std::get_if<std::wstring>(item) : nullptr;
+    if (!child || child->empty() || child->find_first_of(L"\\/") != std::wstring::npos)
+      throw MofError{line, "an __Namespace instance needs the name of one namespace"};
+    CreateNamespace(Current().Name() + L"\\" + *child);
   }
 
   winplat::wbem::Scalar Item(const TypeRef& type) {
@@ -347,6 +430,12 @@ class MofParser {
       if (Word(L"TRUE")) return true;
       if (Word(L"FALSE")) return false;
       Fail("TRUE or FALSE was expected");
+    }
+    if (type.type == CIM_REFERENCE && token.kind == Kind::Word && token.text.starts_with(L"$")) {
+      auto aliased = m_aliases.find(token.text);
+      if (aliased == m_aliases.end()) Fail("alias " + Narrow(token.text) + " is not defined");
+      Take();
+      return aliased->second;
     }
     if (IsTextType(type.type)) {
       std::wstring value = TextConstant("a text");
@@ -371,6 +460,8 @@ class MofParser {
   size_t m_pos = 0;
   std::wstring m_nspace;
   Namespace* m_ns = nullptr;
+  size_t m_depth = 0;
+  std::map<std::wstring, std::wstring, text::LessNoCase> m_aliases;  // alias -> the instance's path
 };
 
 std::string Located(std::string_view source, int line, const std::string& message) {

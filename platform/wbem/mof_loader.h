@@ -3,8 +3,12 @@
 // qualifiers with their values and flavors, classes with a superclass, typed
 // properties and arrays with default values, references (Class ref Name), embedded
 // objects (object, or a class name as the type), methods with [in] and [out]
-// parameters, and `instance of Class { ... };` with arrays, embedded `instance of`
-// values and references as object-path texts. A text that fails to load leaves the
+// parameters, and `instance of Class [as $Alias] { ... };` with arrays, embedded
+// `instance of` values (at most WBEM_MAX_OBJECT_NESTING deep) and references as
+// object-path texts or as an alias given before. The system classes a provider registers
+// with (__Win32Provider, __InstanceProviderRegistration, __MethodProviderRegistration,
+// __Namespace and their bases) come into a namespace when a text names one; an
+// __Namespace instance creates its child namespace. A text that fails to load leaves the
 // repository as it was and names the source and the line.
 #include <filesystem>
 #include <string>

@@ -168,7 +168,9 @@ std::wstring MofRepositoryText() {
     if (ns->Classes().empty()) continue;
     if (!result.empty()) result += L"\n";
     result += L"#pragma namespace(" + Quoted(L"\\\\.\\" + ns->Name()) + L")\n";
-    for (const ClassRef& cls : ns->Classes()) result += L"\n" + ClassText(*cls);
+    // The system classes come with the namespace; a text that names them defines them.
+    for (const ClassRef& cls : ns->Classes())
+      if (!cls->name.starts_with(L"__")) result += L"\n" + ClassText(*cls);
     for (const ObjectPtr& instance : ns->AllInstances()) result += L"\n" + MofObjectText(*instance);
   }
   return result;

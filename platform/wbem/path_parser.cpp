@@ -1,11 +1,9 @@
-// CObjectPathParser and ParsedObjectPath (objpath.h) over the area's path parser and
-// builder.
+// CObjectPathParser (objpath.h) over the area's path parser and builder.
 #include <objpath.h>
 
 #include <cstring>
 #include <limits>
 
-#include "base/text.h"
 #include "wbem/object_path.h"
 #include "wbem/variant_convert.h"
 
@@ -16,26 +14,8 @@ using winplat::wbem::PathKey;
 using winplat::wbem::Scalar;
 using winplat::wbem::Value;
 
-LPWSTR Duplicate(const wchar_t* textValue) {
-  if (!textValue) return nullptr;
-  size_t length = std::wcslen(textValue);
-  auto* copy = new wchar_t[length + 1];
-  std::wmemcpy(copy, textValue, length + 1);
-  return copy;
-}
-
-template <class T>
-void Append(T*& array, DWORD& count, DWORD& allocated, T item) {
-  if (count == allocated) {
-    DWORD grown = allocated ? allocated * 2 : 4;
-    T* bigger = new T[grown];
-    for (DWORD i = 0; i < count; ++i) bigger[i] = array[i];
-    delete[] array;
-    array = bigger;
-    allocated = grown;
-  }
-  array[count++] = item;
-}
+using objpath_detail::Append;
+using objpath_detail::Duplicate;
 
 // The VARIANT a parsed key value takes: texts as VT_BSTR, numbers as VT_I4 when they fit
 // and VT_I8 otherwise, Booleans as VT_BOOL.
@@ -85,80 +65,6 @@ bool KeyValueOf(const VARIANT& v, Value& out) {
 }
 
 }  // namespace
-
-KeyRef::KeyRef() : m_pName(nullptr), m_hRes(S_OK) { VariantInit(&m_vValue); }
-
-KeyRef::KeyRef(LPCWSTR wszKeyName, const VARIANT* pvValue) : m_pName(Duplicate(wszKeyName)), m_hRes(S_OK) {
-  VariantInit(&m_vValue);
-  if (pvValue) m_hRes = VariantCopy(&m_vValue, pvValue);
-}
-
-KeyRef::~KeyRef() {
-  delete[] m_pName;
-  VariantClear(&m_vValue);
-}
-
-ParsedObjectPath::ParsedObjectPath()
-    : m_pServer(nullptr),
-      m_dwNumNamespaces(0),
-      m_dwAllocNamespaces(0),
-      m_paNamespaces(nullptr),
-      m_pClass(nullptr),
-      m_dwNumKeys(0),
-      m_dwAllocKeys(0),
-      m_paKeys(nullptr),
-      m_bSingletonObj(FALSE) {}
-
-ParsedObjectPath::~ParsedObjectPath() {
-  delete[] m_pServer;
-  for (DWORD i = 0; i < m_dwNumNamespaces; ++i) delete[] m_paNamespaces[i];
-  delete[] m_paNamespaces;
-  delete[] m_pClass;
-  ClearKeys();
-  delete[] m_paKeys;
-}
-
-BOOL ParsedObjectPath::SetClassName(LPCWSTR wszClassName) {
-  delete[] m_pClass;
-  m_pClass = Duplicate(wszClassName);
-  return TRUE;
-}
-
-BOOL ParsedObjectPath::AddNamespace(LPCWSTR wszNamespace) {
-  if (!wszNamespace) return FALSE;
-  Append(m_paNamespaces, m_dwNumNamespaces, m_dwAllocNamespaces, Duplicate(wszNamespace));
-  return TRUE;
-}
-
-BOOL ParsedObjectPath::AddKeyRef(LPCWSTR wszKeyName, const VARIANT* pvValue) {
-  if (!pvValue) return FALSE;
-  return AddKeyRef(new KeyRef(wszKeyName, pvValue));
-}
-
-BOOL ParsedObjectPath::AddKeyRef(KeyRef* pAcquireRef) {
-  if (!pAcquireRef) return FALSE;
-  for (DWORD i = 0; i < m_dwNumKeys; ++i) {
-    const wchar_t* name = m_paKeys[i]->m_pName;
-    bool same = name && pAcquireRef->m_pName ? winplat::text::EqualsNoCase(name, pAcquireRef->m_pName)
-                                             : !name && !pAcquireRef->m_pName;
-    if (same) {
-      delete m_paKeys[i];
-      m_paKeys[i] = pAcquireRef;
-      return TRUE;
-    }
-  }
-  Append(m_paKeys, m_dwNumKeys, m_dwAllocKeys, pAcquireRef);
-  return TRUE;
-}
-
-void ParsedObjectPath::ClearKeys() {
-  for (DWORD i = 0; i < m_dwNumKeys; ++i) delete m_paKeys[i];
-  m_dwNumKeys = 0;
-}
-
-CObjectPathParser::CObjectPathParser(ObjectParserFlags eFlags) : m_eFlags(eFlags) {}
-
-CObjectPathParser::~CObjectPathParser() = default;
 
 int CObjectPathParser::Parse(LPCWSTR RawPath, ParsedObjectPath** pOutput) {
   if (!RawPath || !pOutput) return InvalidParameter;
@@ -213,7 +119,3 @@ int CObjectPathParser::Unparse(ParsedObjectPath* pInput, LPWSTR* pwszPath) {
   *pwszPath = Duplicate(winplat::wbem::FormatObjectPath(path).c_str());
   return NoError;
 }
-
-void CObjectPathParser::Free(ParsedObjectPath* pOutput) { delete pOutput; }
-
-void CObjectPathParser::Free(LPWSTR wszUnparsedPath) { delete[] wszUnparsedPath; }

@@ -5,6 +5,7 @@
 #include "wbem/class_object.h"
 #include "wbem/context.h"
 #include "wbem/enumerator.h"
+#include "wbem/extended_status.h"
 #include "wbem/journal.h"
 #include "wbem/object_path.h"
 #include "wbem/provider.h"
@@ -214,12 +215,14 @@ class Services : public com::Implements<IWbemServices> {
     if (!text::EqualsNoCase(TextOf(strQueryLanguage), L"WQL")) return record.Done(WBEM_E_INVALID_QUERY_TYPE);
     if (auto fault = record.Armed(QueryClass(queryText))) return *fault;
     std::vector<ObjectRef> objects;
+    std::wstring problem;
     HRESULT hr;
     {
       std::lock_guard guard(RepositoryLock());
       Namespace* ns = FindNamespace(m_nspace);
-      hr = ns ? ExecuteQuery(*ns, record.Call(), queryText, objects) : WBEM_E_INVALID_NAMESPACE;
+      hr = ns ? ExecuteQuery(*ns, record.Call(), queryText, objects, &problem) : WBEM_E_INVALID_NAMESPACE;
     }
+    SetExtendedStatus(hr, L"ExecQuery", queryText, FAILED(hr) ? problem : std::wstring());
     if (SUCCEEDED(hr)) *ppEnum = NewEnumerator(std::move(objects), OptionsOf(lFlags));
     return record.Done(hr);
   }

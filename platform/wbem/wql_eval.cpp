@@ -39,19 +39,26 @@ bool Comparable(CIMTYPE type, const Value& literal) {
   return false;
 }
 
-bool Valid(const WqlCondition& c, const ClassDef& cls) {
+// Why the condition cannot be run against the class; empty when it can.
+std::wstring Problem(const WqlCondition& c, const ClassDef& cls) {
   switch (c.kind) {
     case WqlCondition::Kind::And:
-    case WqlCondition::Kind::Or: return Valid(*c.left, cls) && Valid(*c.right, cls);
-    case WqlCondition::Kind::Not: return Valid(*c.left, cls);
+    case WqlCondition::Kind::Or:
+    case WqlCondition::Kind::Not:
+      for (const auto& operand : c.operands)
+        if (auto problem = Problem(*operand, cls); !problem.empty()) return problem;
+      return {};
     case WqlCondition::Kind::IsNull:
-    case WqlCondition::Kind::IsNotNull: return PropertyType(cls, c.property).has_value();
+    case WqlCondition::Kind::IsNotNull:
     case WqlCondition::Kind::Compare: {
       auto type = PropertyType(cls, c.property);
-      return type && Comparable(*type, c.literal);
+      if (!type) return c.property + L" is not a property of " + cls.name;
+      if (c.kind == WqlCondition::Kind::Compare && !Comparable(*type, c.literal))
+        return c.property + L" cannot be compared with a constant of that kind";
+      return {};
     }
   }
-  return false;
+  return {};
 }
 
 int Sign(long double difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
@@ -103,9 +110,15 @@ Value PropertyValue(const Object& instance, const std::wstring& name) {
 
 bool Matches(const WqlCondition& c, const Object& instance) {
   switch (c.kind) {
-    case WqlCondition::Kind::And: return Matches(*c.left, instance) && Matches(*c.right, instance);
-    case WqlCondition::Kind::Or: return Matches(*c.left, instance) || Matches(*c.right, instance);
-    case WqlCondition::Kind::Not: return !Matches(*c.left, instance);
+    case WqlCondition::Kind::And:
+      for (const auto& operand : c.operands)
+        if (!Matches(*operand, instance)) return false;
+      return true;
+    case WqlCondition::Kind::Or:
+      for (const auto& operand : c.operands)
+        if (Matches(*operand, instance)) return true;
+      return false;
+    case WqlCondition::Kind::Not: return !Matches(*c.operands.front(), instance);
     case WqlCondition::Kind::IsNull: return PropertyValue(instance, c.property).null;
     case WqlCondition::Kind::IsNotNull: return !PropertyValue(instance, c.property).null;
     case WqlCondition::Kind::Compare: {
@@ -140,12 +153,20 @@ ClassRef Projected(const ClassDef& cls, const std::vector<std::wstring>& selecte
   return projected;
 }
 
-HRESULT RunSelect(Namespace& ns, const CallContext& call, const WqlSelect& query, std::vector<ObjectRef>& out) {
+HRESULT RunSelect(Namespace& ns, const CallContext& call, const WqlSelect& query, std::vector<ObjectRef>& out,
+                  std::wstring& problem) {
   ClassRef cls = ns.FindClass(query.className);
-  if (!cls) return WBEM_E_INVALID_CLASS;
-  for (const std::wstring& name : query.properties)
-    if (!PropertyType(*cls, name)) return WBEM_E_INVALID_QUERY;
-  if (query.where && !Valid(*query.where, *cls)) return WBEM_E_INVALID_QUERY;
+  if (!cls) {
+    problem = query.className + L" is not a class of namespace " + ns.Name();
+    return WBEM_E_INVALID_CLASS;
+  }
+  for (const std::wstring& name : query.properties) {
+    if (PropertyType(*cls, name)) continue;
+    problem = name + L" is not a property of " + cls->name;
+    return WBEM_E_INVALID_QUERY;
+  }
+  if (query.where) problem = Problem(*query.where, *cls);
+  if (!problem.empty()) return WBEM_E_INVALID_QUERY;
   std::vector<ObjectRef> instances;
   if (HRESULT hr = ns.Handler().GetInstances(ns, call, *cls, true, instances); FAILED(hr)) return hr;
   std::map<const ClassDef*, ClassRef> projections;
@@ -251,11 +272,19 @@ class Associations {
 
 }  // namespace
 
-HRESULT ExecuteQuery(Namespace& ns, const CallContext& call, std::wstring_view queryText,
-                     std::vector<ObjectRef>& out) {
-  auto query = ParseWql(queryText);
-  if (!query) return WBEM_E_INVALID_QUERY;
-  if (const auto* select = std::get_if<WqlSelect>(&*query)) return RunSelect(ns, call, *select, out);
+HRESULT ExecuteQuery(Namespace& ns, const CallContext& call, std::wstring_view queryText, std::vector<ObjectRef>& out,
+                     std::wstring* problem) {
+  std::wstring unused;
+  std::wstring& why = problem ? *problem : unused;
+  WqlError error;
+  auto query = ParseWql(queryText, &error);
+  if (!query) {
+    why = error.description + (error.offset < queryText.size()
+                                   ? L" (at character " + std::to_wstring(error.offset + 1) + L")"
+                                   : std::wstring(L" (at the end of the query)"));
+    return WBEM_E_INVALID_QUERY;
+  }
+  if (const auto* select = std::get_if<WqlSelect>(&*query)) return RunSelect(ns, call, *select, out, why);
   const auto& association = std::get<WqlAssociation>(*query);
   if (association.classDefsOnly) {
     // Class definitions come once each, whatever the number of their instances.

@@ -12,7 +12,9 @@
 
 namespace winplat::wbem {
 
-HRESULT ExecuteQuery(Namespace& ns, const CallContext& call, std::wstring_view query, std::vector<ObjectRef>& out);
+// *problem, when given, says why a query fails where the query itself is at fault.
+HRESULT ExecuteQuery(Namespace& ns, const CallContext& call, std::wstring_view query, std::vector<ObjectRef>& out,
+                     std::wstring* problem = nullptr);
 
 // The class a query reads (SELECT) or asks for (ResultClass), to name armed failures by;
 // empty when there is none.

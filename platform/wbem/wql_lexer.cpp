@@ -15,20 +15,35 @@ class WqlLexer {
  public:
   explicit WqlLexer(std::wstring_view query) : m_query(query) {}
 
-  std::optional<std::vector<WqlToken>> Run() {
+  std::optional<std::vector<WqlToken>> Run(WqlError* error) {
     std::vector<WqlToken> tokens;
     while (true) {
       while (m_pos < m_query.size() && std::iswspace(static_cast<wint_t>(m_query[m_pos]))) ++m_pos;
       if (m_pos == m_query.size()) break;
+      const size_t start = m_pos;
       auto token = Next();
-      if (!token) return std::nullopt;
+      if (!token) {
+        if (error) *error = {Problem(start), start};
+        return std::nullopt;
+      }
+      token->offset = start;
       tokens.push_back(std::move(*token));
     }
     tokens.push_back({});
+    tokens.back().offset = m_query.size();
     return tokens;
   }
 
  private:
+  // What kind of token failed at the offset.
+  std::wstring Problem(size_t start) const {
+    wchar_t c = m_query[start];
+    if (c == L'"' || c == L'\'') return L"a text literal is not closed or holds an escape other than \\\\, \\\" or \\'";
+    if (c == L'{') return L"the object path's braces are not closed";
+    if (IsDigit(c) || c == L'-' || c == L'+') return L"the number is malformed or out of range";
+    return std::wstring(L"the character '") + c + L"' has no meaning in WQL";
+  }
+
   std::optional<WqlToken> Next() {
     wchar_t c = m_query[m_pos];
     if (IsWordStart(c)) return Word();
@@ -133,6 +148,8 @@ class WqlLexer {
 
 }  // namespace
 
-std::optional<std::vector<WqlToken>> TokenizeWql(std::wstring_view query) { return WqlLexer(query).Run(); }
+std::optional<std::vector<WqlToken>> TokenizeWql(std::wstring_view query, WqlError* error) {
+  return WqlLexer(query).Run(error);
+}
 
 }  // namespace winplat::wbem

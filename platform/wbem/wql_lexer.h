@@ -15,9 +15,17 @@ struct WqlToken {
   long long integer = 0;
   bool unsignedInteger = false;  // above the signed 64-bit range, held as its bit pattern
   double real = 0;
+  size_t offset = 0;  // where the token starts in the query
 };
 
-// None when the text holds a malformed literal or a character WQL does not know.
-std::optional<std::vector<WqlToken>> TokenizeWql(std::wstring_view query);
+// Why a query is not one, and where: the offset of the character or token at fault.
+struct WqlError {
+  std::wstring description;
+  size_t offset = 0;
+};
+
+// None when the text holds a malformed literal or a character WQL does not know; *error,
+// when given, says which and where.
+std::optional<std::vector<WqlToken>> TokenizeWql(std::wstring_view query, WqlError* error = nullptr);
 
 }  // namespace winplat::wbem

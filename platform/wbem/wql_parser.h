@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "wbem/value.h"
+#include "wbem/wql_lexer.h"
 
 namespace winplat::wbem {
 
+// And and Or hold every operand of a chain, so that the depth of the tree is the depth of
+// the query's nesting, which the parser bounds.
 struct WqlCondition {
   enum class Kind { And, Or, Not, Compare, IsNull, IsNotNull } kind = Kind::Compare;
-  std::unique_ptr<WqlCondition> left;   // And, Or, Not
-  std::unique_ptr<WqlCondition> right;  // And, Or
-  std::wstring property;                // Compare, IsNull, IsNotNull
-  std::wstring op;                      // "=", "<>", "<", ">", "<=", ">=", the property on its left
-  Value literal;                        // CIM_STRING, CIM_SINT64, CIM_UINT64, CIM_REAL64 or CIM_BOOLEAN
+  std::vector<std::unique_ptr<WqlCondition>> operands;  // And, Or (two or more), Not (one)
+  std::wstring property;                                // Compare, IsNull, IsNotNull
+  std::wstring op;      // "=", "<>", "<", ">", "<=", ">=", the property on its left
+  Value literal;        // CIM_STRING, CIM_SINT64, CIM_UINT64, CIM_REAL64 or CIM_BOOLEAN
 };
 
 struct WqlSelect {
@@ -42,7 +44,12 @@ struct WqlAssociation {
 
 using WqlQuery = std::variant<WqlSelect, WqlAssociation>;
 
-// None for a query that is not well formed (WBEM_E_INVALID_QUERY).
-std::optional<WqlQuery> ParseWql(std::wstring_view query);
+// How deep parentheses and NOT may nest in a WHERE clause.
+inline constexpr size_t kMaxWqlNesting = 64;
+
+// None for a query that is not well formed (WBEM_E_INVALID_QUERY), nests deeper than the
+// bound above, or uses a form of WQL this repository does not run (LIKE, ISA); *error,
+// when given, says why and where.
+std::optional<WqlQuery> ParseWql(std::wstring_view query, WqlError* error = nullptr);
 
 }  // namespace winplat::wbem

@@ -7,6 +7,7 @@
 #include <sim/files.h>
 #include <sim/registry.h>
 
+#include <share.h>
 #include <stdio.h>
 
 #include <atomic>

@@ -135,7 +135,7 @@ TEST_F(QorRegKeyTest, NumberReadsTakeRegDwordOnly) {
   }
 }
 
-TEST_F(QorRegKeyTest, TextReadsStopAtTheTerminatorAndNeverRunPastTheBuffer) {
+TEST_F(QorRegKeyTest, TextReadsStopAtTheTerminatorOrTheDataAndNeverRunPastTheBuffer) {
   const std::wstring ws255(255, L'x');
   const std::wstring ws256(256, L'y');
   struct Case {
@@ -152,9 +152,10 @@ TEST_F(QorRegKeyTest, TextReadsStopAtTheTerminatorAndNeverRunPastTheBuffer) {
       {"up to the first null", REG_MULTI_SZ, std::wstring(L"a\0b\0", 5), true, L"a", ERROR_SUCCESS},
       {"255 characters", REG_SZ, ws255 + L'\0', true, ws255, ERROR_SUCCESS},
       {"256 characters", REG_SZ, ws256 + L'\0', false, L"", ERROR_MORE_DATA},
-      {"256 characters, no terminator", REG_SZ, ws256, false, L"", ERROR_INVALID_DATA},
-      {"short text, no terminator", REG_SZ, L"ab", false, L"", ERROR_INVALID_DATA},
-      {"no data", REG_SZ, L"", false, L"", ERROR_INVALID_DATA},
+      {"256 characters, no terminator", REG_SZ, ws256, false, L"", ERROR_MORE_DATA},
+      {"255 characters, no terminator", REG_SZ, ws255, true, ws255, ERROR_SUCCESS},
+      {"short text, no terminator", REG_SZ, L"ab", true, L"ab", ERROR_SUCCESS},
+      {"no data", REG_SZ, L"", true, L"", ERROR_SUCCESS},
   };
   CQorRegKey cKey;
   ASSERT_TRUE(cKey.Open(HKEY_LOCAL_MACHINE, kSubKey, false));

@@ -1,99 +1,122 @@
 // The host program as a user runs it on the bundled sample machine.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using tooltest::Has;
+using tooltest::Outcome;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Arguments are given already quoted for the shell.
 Outcome Host(const std::string& arguments, const std::string& input = "") {
-  fs::path scratch = fs::temp_directory_path() / ("qorhost-test-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
-  std::ofstream(scratch / "in") << input;
-  std::string command = std::string("'") + QORHOST_PROGRAM + "' " + arguments + " <'" + (scratch / "in").string() +
-                        "' >'" + (scratch / "out").string() + "' 2>'" + (scratch / "err").string() + "'";
-  int status = std::system(command.c_str());
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(scratch / "out"), ReadFile(scratch / "err")};
-  fs::remove_all(scratch);
-  return run;
+  return tooltest::Run(QORHOST_PROGRAM, arguments, input);
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// What a line of the output holds, from the first line that begins with `start`.
+std::string LineOf(const std::string& text, const std::string& start) {
+  size_t at = ("\n" + text).find("\n" + start);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
 
-TEST(Host, ListAdaptersPrintsTheSampleMachinesAdapters) {
+TEST(Host, ListAdaptersFitsEightyColumnsWithTheConnectionNames) {
   Outcome run = Host("--list-adapters");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(run.err.empty()) << run.err;
-  EXPECT_TRUE(Has(run.out, "Adapters in ROOT\\BramoxQOR2")) << run.out;
-  EXPECT_TRUE(Has(run.out, "Name  ")) << run.out;
-  struct Line {
-    const char* name;
-    const char* guid;
-    const char* state;
-  } lines[] = {
-      {"Bramox(R) Ethernet Connection E-118 ", "{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}", "Connected"},
-      {"Bramox(R) Converged Network Adapter N-2640 ", "{05DCD7D6-11C4-4846-A431-7645DD1A5ABD}", "Connected"},
-      {"Bramox(R) Converged Network Adapter N-2640 #2 ", "{3551DE03-7CD8-424F-B099-51F44A6D7BE5}", "Not connected"},
-      {"Bramox(R) Converged Network Adapter N-2640 #3 ", "{58F91FD7-BC4A-4D51-B607-336383D8E9CA}", "Connected"},
-      {"Bramox(R) Converged Network Adapter N-2640 #4 ", "{A789279C-400F-4BB2-8C79-29F80CF190CB}", "Not connected"},
-      {"Bramox(R) Server Adapter S-412 ", "{A412E5B8-62A6-4C1E-B9F6-F42500AB78C9}", "Connected"},
-      {"Bramox(R) Server Adapter S-412 #2 ", "{3486D5C3-C568-42CE-B78E-BB5AA6050C01}", "Connected"},
+  EXPECT_TRUE(Has(run.err, "Adapters in ROOT\\BramoxQOR2\n")) << run.err;
+  EXPECT_TRUE(Has(run.err, "7 adapters\n")) << run.err;
+  EXPECT_EQ(LineOf(run.out, "Name"), "Name                                 Connection  Port  State          Speed");
+  // Ports count from 1 as the sample machine's README does; a partition follows its port.
+  const char* const kRows[] = {
+      "Ethernet Connection E-118            Ethernet    1     Connected      1.0 Gbps",
+      "Converged Network Adapter N-2640     Ethernet 2  1.1   Connected      40 Gbps",
+      "Converged Network Adapter N-2640 #2  Ethernet 3  2.1   Not connected  -",
+      "Converged Network Adapter N-2640 #4  Ethernet 5  2.2   Not connected  -",
+      "Server Adapter S-412 #2              Ethernet 7  2     Connected      1.0 Gbps",
   };
-  for (const Line& line : lines) {
-    size_t at = run.out.find(std::string("\n") + line.name);
-    ASSERT_NE(at, std::string::npos) << line.name << "\n" << run.out;
-    std::string row = run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
-    EXPECT_TRUE(Has(row, line.guid)) << row;
-    EXPECT_TRUE(Has(row, std::string("  ") + line.state + "  ")) << row;
-  }
-  EXPECT_TRUE(Has(run.out, "\n7 adapters\n")) << run.out;
+  for (const char* row : kRows) EXPECT_TRUE(Has(run.out, std::string("\n") + row + "\n")) << row << "\n" << run.out;
+  size_t start = 0;
+  for (size_t end = run.out.find('\n'); end != std::string::npos; start = end + 1, end = run.out.find('\n', start))
+    EXPECT_LE(end - start, 79u) << run.out.substr(start, end - start);
+
+  run = Host("--list-adapters --wide");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(LineOf(run.out, "Bramox(R) Converged Network Adapter N-2640 #3"),
+                  "Ethernet 4  {58F91FD7-BC4A-4D51-B607-336383D8E9CA}  0000:3B:00  1     2          Connected"))
+      << run.out;
 }
 
-TEST(Host, AnswersQueriesFromItsArgumentsAndFromStandardInput) {
-  Outcome run = Host("'SELECT Name, Caption FROM Sulan_TeamOfAdapters'");
+TEST(Host, StandardOutputHoldsOnlyTheResultsInTheSelectListsOrder) {
+  Outcome run = Host("'SELECT Name, PortNumber, SpeedString FROM Sulan_PhysicalEthernetAdapter WHERE PortNumber = 1'"
+                     " 'SELECT * FROM Sulan_VLAN WHERE VLANNumber = 7' 'SELECT SpeedString, Name FROM "
+                     "Sulan_PhysicalEthernetAdapter WHERE DeviceID = \"{A412E5B8-62A6-4C1E-B9F6-F42500AB78C9}\"'");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Has(run.out, "> SELECT Name, Caption FROM Sulan_TeamOfAdapters\n")) << run.out;
-  EXPECT_TRUE(Has(run.out, "{4475828A-7BBE-4AA0-AB46-86328C6D7579}  TEAM: Production")) << run.out;
-  EXPECT_TRUE(Has(run.out, "1 instance\n")) << run.out;
+  EXPECT_EQ(run.out,
+            "Name                                           PortNumber  SpeedString\n"
+            "---------------------------------------------  ----------  -------------\n"
+            "Bramox(R) Converged Network Adapter N-2640 #2  1           Not connected\n"
+            "Bramox(R) Converged Network Adapter N-2640 #4  1           Not connected\n"
+            "Bramox(R) Server Adapter S-412 #2              1           1.0 Gbps\n"
+            "\n"
+            "SpeedString  Name\n"
+            "-----------  ------------------------------\n"
+            "1.0 Gbps     Bramox(R) Server Adapter S-412\n")
+      << "a query without instances prints nothing";
+  EXPECT_TRUE(Has(run.err, "> SELECT * FROM Sulan_VLAN WHERE VLANNumber = 7\n0 instances\n")) << run.err;
+  EXPECT_TRUE(Has(run.err, "3 instances\n")) << run.err;
 
   run = Host("", "SELECT VLANName, VLANNumber FROM Sulan_VLAN\n\nSELECT * FROM Sulan_NetService\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "Management  20")) << run.out;
   EXPECT_TRUE(Has(run.out, "Storage     100")) << run.out;
   EXPECT_TRUE(Has(run.out, "27.1.0.12")) << run.out;
+  EXPECT_FALSE(Has(run.out, "> ")) << run.out;
 }
 
-TEST(Host, ReportsWhatFails) {
+TEST(Host, ErrorsNameWhatIsWrongAndTheExitCodeSaysWhichKind) {
+  tooltest::Scratch empty("qorhost-empty-machine");
+  const struct {
+    const char* what;
+    std::string arguments;
+    int exitCode;
+    const char* error;
+  } cases[] = {
+      {"no such class", "'SELECT * FROM Sulan_NoSuchClass' 'SELECT Name FROM Sulan_TeamOfAdapters'", 1,
+       "qorhost: SELECT * FROM Sulan_NoSuchClass: Sulan_NoSuchClass is not a class of namespace ROOT\\BramoxQOR2 "
+       "(0x80041010)\n"},
+      {"an unsupported form", "'SELECT * FROM Sulan_VLAN WHERE VLANName LIKE \"S%\"'", 1,
+       "LIKE is a form of WQL that this repository does not support (at character 41) (0x80041017)\n"},
+      {"a malformed query", "'SELECT * FROM Sulan_VLAN WHERE (VLANNumber = 7'", 1,
+       "a closing parenthesis was expected (at the end of the query) (0x80041017)\n"},
+      {"a missing folder", "--machine /nonexistent/machine --list-adapters", 2,
+       "qorhost: /nonexistent/machine: no such folder\n"},
+      {"a folder without the machine's files", "--machine '" + empty.path.string() + "' --list-adapters", 2,
+       "not a machine folder (it has no registry.reg and provider.mof)\n"},
+      {"an unknown option", "--bogus", 2, "usage: qorhost"},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Host(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_TRUE(Has(run.err, c.error)) << c.what << "\n" << run.err;
+  }
   Outcome run = Host("'SELECT * FROM Sulan_NoSuchClass' 'SELECT Name FROM Sulan_TeamOfAdapters'");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Has(run.err, "SELECT * FROM Sulan_NoSuchClass: failed with 0x80041010 (no such class)")) << run.err;
-  EXPECT_TRUE(Has(run.out, "TEAM") || Has(run.out, "{4475828A")) << "the next query still runs\n" << run.out;
+  EXPECT_TRUE(Has(run.out, "{4475828A")) << "the next query still runs\n" << run.out;
+}
 
-  run = Host("--machine /nonexistent/machine --list-adapters");
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(Has(run.err, "/nonexistent/machine/registry.reg: no such file")) << run.err;
+TEST(Host, HelpListsTheOptionsAndTheExitCodes) {
+  Outcome run = Host("--help");
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* part : {"--machine DIR", "--list-adapters", "--wide", "0 when everything succeeded",
+                           "1 when a query failed", "2 when the host\ncannot start"})
+    EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+}
 
-  run = Host("--bogus");
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(Has(run.err, "usage: qorhost")) << run.err;
+TEST(Host, TheSampleMachineRegistersItsProvider) {
+  Outcome run = Host("'SELECT Name, HostingModel FROM __Win32Provider' 'SELECT * FROM __MethodProviderRegistration'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "BramoxQOR2Provider  LocalSystemHost")) << run.out;
+  EXPECT_TRUE(Has(run.out, "__Win32Provider.Name=\"BramoxQOR2Provider\"")) << run.out;
 }
 
 }  // namespace

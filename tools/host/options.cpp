@@ -7,12 +7,17 @@
 namespace qorhost {
 
 const char* const kUsage =
-    "usage: qorhost [--machine DIR] [--list-adapters] [QUERY...]\n"
+    "usage: qorhost [--machine DIR] [--list-adapters] [--wide] [QUERY...]\n"
     "Loads a machine folder (registry.reg, provider.mof, files/; by default the bundled\n"
     "sample machine) and answers each WQL query against the maker's provider.\n"
     "  --machine DIR     the machine folder to load\n"
-    "  --list-adapters   print the machine's adapters\n"
-    "Without a query or --list-adapters the queries come from standard input, one a line.\n";
+    "  --list-adapters   print the machine's adapters, in 80 columns\n"
+    "  --wide            with --list-adapters: every column, the device GUID too\n"
+    "Without a query or --list-adapters the queries come from standard input, one a line.\n"
+    "Results go to standard output; each query, its count of instances and every error\n"
+    "go to standard error.\n"
+    "Exit status: 0 when everything succeeded, 1 when a query failed, 2 when the host\n"
+    "cannot start (a bad command line, or a machine folder it cannot load).\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options options;
@@ -22,6 +27,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.help = true;
     } else if (std::strcmp(argument, "--list-adapters") == 0) {
       options.commands.emplace_back(ListAdaptersCommand{});
+    } else if (std::strcmp(argument, "--wide") == 0) {
+      options.wide = true;
     } else if (std::strcmp(argument, "--machine") == 0) {
       if (++i == argc) {
         error = "--machine needs a folder";
@@ -35,6 +42,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.commands.emplace_back(QueryCommand{Wide(argument)});
     }
   }
+  for (Command& command : options.commands)
+    if (auto* list = std::get_if<ListAdaptersCommand>(&command)) list->wide = options.wide;
   return options;
 }
 

@@ -12,13 +12,16 @@ namespace qorhost {
 struct QueryCommand {
   std::wstring wql;
 };
-struct ListAdaptersCommand {};
+struct ListAdaptersCommand {
+  bool wide = false;  // every column, unshortened
+};
 using Command = std::variant<QueryCommand, ListAdaptersCommand>;
 
 struct Options {
   std::optional<std::filesystem::path> machine;  // none: the bundled sample
   std::vector<Command> commands;                 // none: queries from standard input
   bool help = false;
+  bool wide = false;
 };
 
 // None, with a message in `error`, for a command line that cannot be followed.

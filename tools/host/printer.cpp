@@ -1,6 +1,7 @@
 #include "printer.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "text.h"
 
@@ -27,13 +28,46 @@ void PrintLine(std::ostream& out, const Row& cells, const std::vector<size_t>& w
   out << Utf8(line) << '\n';
 }
 
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towupper(static_cast<wint_t>(x)) == std::towupper(static_cast<wint_t>(y));
+         });
+}
+
+// The selected properties as the class spells them, in the selection's order.
+Row SelectedColumns(const std::vector<Record>& records, const Row& selected) {
+  Row columns;
+  for (const std::wstring& wanted : selected) {
+    std::wstring spelled = wanted;
+    for (const auto& [name, value] : records.front().properties)
+      if (SameName(name, wanted)) spelled = name;
+    columns.push_back(spelled);
+  }
+  return columns;
+}
+
 // The names of the properties that have a value in any record, in the first record's order.
-Row Columns(const std::vector<Record>& records) {
+Row Columns(const std::vector<Record>& records, const Row& selected) {
+  if (!selected.empty()) return SelectedColumns(records, selected);
   Row columns;
   for (const Record& record : records)
     for (const auto& [name, value] : record.properties)
       if (value && std::find(columns.begin(), columns.end(), name) == columns.end()) columns.push_back(name);
   return columns;
+}
+
+// The records' properties in the columns' order, for blocks as for tables.
+std::vector<Record> Ordered(const std::vector<Record>& records, const Row& columns) {
+  std::vector<Record> ordered;
+  for (const Record& record : records) {
+    Record copy{record.path, {}};
+    for (const std::wstring& column : columns) {
+      const std::optional<std::wstring>* value = record.Find(column);
+      copy.properties.emplace_back(column, value ? *value : std::nullopt);
+    }
+    ordered.push_back(std::move(copy));
+  }
+  return ordered;
 }
 
 void PrintBlocks(std::ostream& out, const std::vector<Record>& records) {
@@ -58,8 +92,10 @@ void PrintTable(std::ostream& out, const Row& headers, const std::vector<Row>& r
   for (const Row& row : rows) PrintLine(out, row, widths);
 }
 
-void PrintRecords(std::ostream& out, const std::vector<Record>& records) {
-  Row columns = Columns(records);
+void PrintRecords(std::ostream& out, const std::vector<Record>& unordered, const Row& selected) {
+  if (unordered.empty()) return;
+  Row columns = Columns(unordered, selected);
+  std::vector<Record> records = Ordered(unordered, columns);
   std::vector<Row> rows;
   for (const Record& record : records) {
     Row row;

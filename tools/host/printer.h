@@ -12,7 +12,8 @@ namespace qorhost {
 using Row = std::vector<std::wstring>;
 
 void PrintTable(std::ostream& out, const Row& headers, const std::vector<Row>& rows);
-// Columns that are null in every record are left out.
-void PrintRecords(std::ostream& out, const std::vector<Record>& records);
+// The columns are the selected properties in their order; without a selection (SELECT *)
+// the class's properties, leaving out those null in every record. No records, no text.
+void PrintRecords(std::ostream& out, const std::vector<Record>& records, const Row& selected = {});
 
 }  // namespace qorhost

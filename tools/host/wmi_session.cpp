@@ -3,6 +3,23 @@
 #include <sim/machine.h>
 
 namespace qorhost {
+namespace {
+
+// What the thread's error object says of the last failed call: its __ExtendedStatus's
+// Description, else the error object's own.
+std::wstring ErrorDescription() {
+  ATL::CComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, &info) != S_OK || !info) return L"";
+  ATL::CComQIPtr<IWbemClassObject> status(info);
+  ATL::CComVariant description;
+  if (status && SUCCEEDED(status->Get(L"Description", 0, &description, nullptr, nullptr)) &&
+      description.vt == VT_BSTR && description.bstrVal)
+    return description.bstrVal;
+  ATL::CComBSTR text;
+  return SUCCEEDED(info->GetDescription(&text)) && text ? std::wstring(text.m_str) : L"";
+}
+
+}  // namespace
 
 HRESULT WmiSession::Connect() {
   ATL::CComPtr<IWbemLocator> locator;
@@ -16,11 +33,16 @@ HRESULT WmiSession::Connect() {
                            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
 }
 
-HRESULT WmiSession::Query(const std::wstring& wql, std::vector<ATL::CComPtr<IWbemClassObject>>& objects) {
+HRESULT WmiSession::Query(const std::wstring& wql, std::vector<ATL::CComPtr<IWbemClassObject>>& objects,
+                          std::wstring* description) {
   ATL::CComPtr<IEnumWbemClassObject> enumerator;
   HRESULT hr = m_services->ExecQuery(ATL::CComBSTR(L"WQL"), ATL::CComBSTR(wql.c_str()),
                                      WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &enumerator);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    std::wstring text = ErrorDescription();
+    if (description) *description = std::move(text);
+    return hr;
+  }
   while (true) {
     ATL::CComPtr<IWbemClassObject> object;
     ULONG returned = 0;

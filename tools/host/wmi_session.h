@@ -15,8 +15,10 @@ class WmiSession {
   HRESULT Connect();
   const std::wstring& Namespace() const { return m_namespace; }
 
-  // Every instance the query gives, read one at a time to the end.
-  HRESULT Query(const std::wstring& wql, std::vector<ATL::CComPtr<IWbemClassObject>>& objects);
+  // Every instance the query gives, read one at a time to the end. A failed query's
+  // description, when WMI gives one, is its error object's (__ExtendedStatus).
+  HRESULT Query(const std::wstring& wql, std::vector<ATL::CComPtr<IWbemClassObject>>& objects,
+                std::wstring* description = nullptr);
 
  private:
   ATL::CComPtr<IWbemServices> m_services;

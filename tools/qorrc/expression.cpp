@@ -52,29 +52,70 @@ int64_t Apply(const Token& op, int64_t a, int64_t b) {
   if (s == ">=") return a >= b;
   if (s == "<<") return static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63));
   if (s == ">>") return a >> (b & 63);
-  if (s == "+") return a + b;
-  if (s == "-") return a - b;
-  if (s == "*") return a * b;
+  // Arithmetic wraps around, as the machine's does, instead of overflowing.
+  const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  if (s == "+") return static_cast<int64_t>(ua + ub);
+  if (s == "-") return static_cast<int64_t>(ua - ub);
+  if (s == "*") return static_cast<int64_t>(ua * ub);
+  if (b == -1) return s == "/" ? static_cast<int64_t>(0 - ua) : 0;
   if (s == "/") return a / b;
   return a % b;
 }
 
-int64_t ParseUnary(TokenStream& in, Identifiers identifiers) {
-  const Token& token = in.Next();
-  if (token.kind == TokenKind::Number) return token.number;
-  if (token.IsPunct("(")) {
-    int64_t value = ParseExpression(in, identifiers);
-    in.Expect(")");
+// Parentheses and unary operators nest by recursion; past this many levels an input is
+// refused rather than allowed to run the compiler out of stack.
+constexpr int kMaxNesting = 256;
+
+class ExpressionParser {
+ public:
+  ExpressionParser(TokenStream& in, Identifiers identifiers) : in_(in), identifiers_(identifiers) {}
+
+  // Precedence climbing: each loop takes the operators of one level or above.
+  int64_t Binary(int minLevel) {
+    int64_t left = Unary();
+    for (int level = LevelOf(in_.Peek()); level >= minLevel; level = LevelOf(in_.Peek())) {
+      const Token& op = in_.Next();
+      int64_t right = Binary(level + 1);
+      left = Apply(op, left, right);
+    }
+    return left;
+  }
+
+ private:
+  int64_t Unary() {
+    const Token& token = in_.Next();
+    if (token.kind == TokenKind::Number) return token.number;
+    if (token.IsPunct("(") || token.IsPunct("-") || token.IsPunct("+") || token.IsPunct("~") || token.IsPunct("!")) {
+      if (depth_ == kMaxNesting) throw CompileError(token.where, "expression nested too deeply");
+      ++depth_;
+      int64_t value = Operand(token);
+      --depth_;
+      return value;
+    }
+    if (token.kind == TokenKind::Identifier && identifiers_ == Identifiers::AreZero) return 0;
+    if (token.kind == TokenKind::Identifier) throw CompileError(token.where, "'" + token.text + "' is not defined");
+    throw CompileError(token.where,
+                       token.kind == TokenKind::End ? "expression expected" : "unexpected '" + token.text + "'");
+  }
+
+  // What follows an opening parenthesis or a unary operator.
+  int64_t Operand(const Token& token) {
+    if (token.IsPunct("(")) {
+      int64_t value = Binary(1);
+      in_.Expect(")");
+      return value;
+    }
+    int64_t value = Unary();
+    if (token.IsPunct("-")) return static_cast<int64_t>(0 - static_cast<uint64_t>(value));
+    if (token.IsPunct("~")) return ~value;
+    if (token.IsPunct("!")) return !value;
     return value;
   }
-  if (token.IsPunct("-")) return -ParseUnary(in, identifiers);
-  if (token.IsPunct("+")) return ParseUnary(in, identifiers);
-  if (token.IsPunct("~")) return ~ParseUnary(in, identifiers);
-  if (token.IsPunct("!")) return !ParseUnary(in, identifiers);
-  if (token.kind == TokenKind::Identifier && identifiers == Identifiers::AreZero) return 0;
-  if (token.kind == TokenKind::Identifier) throw CompileError(token.where, "'" + token.text + "' is not defined");
-  throw CompileError(token.where, token.kind == TokenKind::End ? "expression expected" : "unexpected '" + token.text + "'");
-}
+
+  TokenStream& in_;
+  Identifiers identifiers_;
+  int depth_ = 0;
+};
 
 }  // namespace
 
@@ -104,21 +145,7 @@ const Token& TokenStream::ExpectString() {
 }
 
 int64_t ParseExpression(TokenStream& in, Identifiers identifiers, int lowestLevel) {
-  // Precedence climbing: each loop takes the operators of one level or above.
-  struct Climber {
-    TokenStream& in;
-    Identifiers identifiers;
-    int64_t Parse(int minLevel) {
-      int64_t left = ParseUnary(in, identifiers);
-      for (int level = LevelOf(in.Peek()); level >= minLevel; level = LevelOf(in.Peek())) {
-        const Token& op = in.Next();
-        int64_t right = Parse(level + 1);
-        left = Apply(op, left, right);
-      }
-      return left;
-    }
-  };
-  return Climber{in, identifiers}.Parse(lowestLevel);
+  return ExpressionParser(in, identifiers).Binary(lowestLevel);
 }
 
 bool StartsExpression(const Token& token) {

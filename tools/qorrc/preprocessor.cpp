@@ -12,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxIncludeDepth = 32;
+constexpr size_t kMaxExpansionDepth = 1024;
 
 struct SourceLine {
   std::string text;
@@ -266,6 +267,8 @@ void Preprocessor::Expand(const std::vector<Token>& line, size_t start, std::vec
       out.push_back(token);
       continue;
     }
+    // Each macro in the chain being replaced is one level of recursion.
+    if (active.size() >= kMaxExpansionDepth) throw CompileError(where, "macro expansion nested too deeply");
     active.insert(token.text);
     Expand(macro->second.body, 0, out, active, where);
     active.erase(token.text);

@@ -48,7 +48,11 @@ bool CCommonVLANDeviceInfo::DisplayQoSMessage(std::wstring wsParentID, CAccesor*
   bool bResult = false;
   CQorFunctionTrace trace(L"CCommonVLANDeviceInfo::DisplayQoSMessage", &bResult);
   CTeamedAdapters vMembers;
-  if (SUCCEEDED(pAccesor->GetMemberAdapters(wsParentID, vMembers))) {
+  // Without an accessor there are no members to ask; the checks of the parent itself
+  // take a null accessor and answer for it.
+  if (!pAccesor) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"DisplayQoSMessage():: Accesor Null");
+  } else if (SUCCEEDED(pAccesor->GetMemberAdapters(wsParentID, vMembers))) {
     gTAVODebug.Print(L"Get Member Adapter did not fail");
     for (const CTeamedAdapter* pMember : vMembers) {
       if (pMember && NeedsQoSMessage(pMember->m_sAdapterID, pAccesor)) {

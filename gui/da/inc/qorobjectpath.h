@@ -44,13 +44,14 @@ enum AdapterPathKind { ePhysicalAdapterPath = 0, eLogicalAdapterPath = 1 };
 
 // Replaces *pbstrPath (freed first) with the relative path of a physical or logical
 // adapter; a physical adapter's path always carries the system keys, and another kind
-// gives the empty text. The id is one key value whatever characters it holds.
+// gives the empty text, and so does a path that does not fit in 5,000 characters with
+// its terminator. The id is one key value whatever characters it holds.
 void BuildAdapterObjectPath(BOOL bSuppressSystemKeys, const wchar_t* pszId, BSTR* pbstrPath, int nKind);
 // The same for a VLAN, named by its Name key.
 void BuildVlanObjectPath(BOOL bSuppressSystemKeys, const wchar_t* pszVlanName, BSTR* pbstrPath);
 // Appends ,CreationClassName="<class>",SystemCreationClassName=...,SystemName="<name>" to
 // the text in the buffer (the first binding only with a class), within its *pcchPath
-// characters.
+// characters; keys that do not fit leave the text as it was, never cut inside a value.
 void AppendSystemKeys(wchar_t* pszPath, const size_t* pcchPath, const wchar_t* pszClassName);
 // The NetBIOS name of this computer, read once per process ("error" when it could not be).
 const wchar_t* GetLocalComputerName();

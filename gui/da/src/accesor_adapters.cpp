@@ -60,11 +60,9 @@ HRESULT ReadTeamOfPort(const CAccesorCall& cCall, const CQorString& sPortPath, C
   if (FAILED(hRes)) return hRes;
   if (!pEnumTeamMembers) return S_OK;
   ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-  hRes = querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance);
-  if (FAILED(hRes)) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"pEnumTeamMembers -> Next failed (0x%08X)", hRes);
-    return hRes;
-  }
+  hRes = querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance,
+                                  {kSourceFile, __LINE__, L"pEnumTeamMembers -> Next failed"});
+  if (FAILED(hRes)) return hRes;
   if (hRes != S_OK || !pTeamMemberInstance) {
     gTAVODebug.Print(L"pTeamMemberInstance == NULL");
     return S_OK;
@@ -124,14 +122,16 @@ HRESULT ReadPorts(IEnumWbemClassObject* pIEnumNetEthernetAdapter, const CAccesor
   gTAVODebug.Print(L"Start Enumeration");
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pIEnumNetEthernetAdapter_Instance;
-    if (querysupport::NextObject(pIEnumNetEthernetAdapter, pIEnumNetEthernetAdapter_Instance) != S_OK) return S_OK;
+    HRESULT hRes = querysupport::NextObject(pIEnumNetEthernetAdapter, pIEnumNetEthernetAdapter_Instance,
+                                            {kSourceFile, __LINE__, L"pIEnumNetEthernetAdapter -> Next failed"});
+    if (hRes != S_OK) return SUCCEEDED(hRes) ? S_OK : hRes;
     gTAVODebug.Print(L"In Enum NEXT ");
     if (!pIEnumNetEthernetAdapter_Instance) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pIEnumNetEthernetAdapter_Instance -> NULL");
       return WBEM_E_FAILED;
     }
     std::unique_ptr<CAdapterPort> pPort;
-    if (HRESULT hRes = ReadPort(cCall, pIEnumNetEthernetAdapter_Instance, pPort); FAILED(hRes)) return hRes;
+    if (FAILED(hRes = ReadPort(cCall, pIEnumNetEthernetAdapter_Instance, pPort))) return hRes;
     if (pPort) rPorts.push_back(pPort.release());
   }
 }
@@ -164,7 +164,10 @@ HRESULT CAccesor::EnumerateAdaptersWithDetails(CAdapters& rAdapters, bool bDynam
   }
   while (pIEnumAdapters) {
     ATL::CComPtr<IWbemClassObject> pIAdapter_Instance;
-    if (querysupport::NextObject(pIEnumAdapters, pIAdapter_Instance) != S_OK || !pIAdapter_Instance) break;
+    hRes = querysupport::NextObject(pIEnumAdapters, pIAdapter_Instance,
+                                    {kSourceFile, __LINE__, L"pIEnumAdapters -> Next failed"});
+    if (FAILED(hRes)) return hRes;
+    if (hRes != S_OK || !pIAdapter_Instance) break;
     std::unique_ptr<CAdapter> pAdapter(new (std::nothrow) CAdapter);
     if (!pAdapter) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pAdapter == NULL");

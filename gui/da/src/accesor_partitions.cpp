@@ -81,7 +81,7 @@ void PutRequestedShares(SAFEARRAY* pArray, LONG lLower, LONG lUpper, const std::
 
 HRESULT PutBandwidthRequest(IWbemClassObject* pInParameters, ATL::CComVariant& vPartitionObjects,
                             int SetValuesOnNoError) {
-  HRESULT hRes = pInParameters ? pInParameters->Put(kPartitions, 0, &vPartitionObjects, 0) : WBEM_E_NOT_FOUND;
+  HRESULT hRes = pInParameters ? pInParameters->Put(kPartitions, 0, &vPartitionObjects, 0) : static_cast<HRESULT>(WBEM_E_NOT_FOUND);
   if (hRes != S_OK) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"Put, QOR_WMI_PARTITION_VARIABLE failed");
     return hRes;

@@ -13,7 +13,7 @@ const wchar_t kSourceFile[] = L"gui\\da\\src\\accesor_setsetting.cpp";
 
 // The number writer updates only; the text writers return at once and wait for the
 // status. Both keep the amended qualifiers.
-constexpr LONG kNumberPutFlags = WBEM_FLAG_UPDATE_ONLY | WBEM_FLAG_USE_AMENDED_QUALIFIERS;
+constexpr LONG kNumberPutFlags = static_cast<LONG>(WBEM_FLAG_UPDATE_ONLY) | WBEM_FLAG_USE_AMENDED_QUALIFIERS;
 constexpr LONG kTextPutFlags = WBEM_FLAG_RETURN_IMMEDIATELY | WBEM_FLAG_USE_AMENDED_QUALIFIERS;
 
 }  // namespace

@@ -101,14 +101,11 @@ HRESULT AppendSetting(CAccesor& cAccesor, IWbemClassObject* pInstance, CSettings
 HRESULT AppendSettings(CAccesor& cAccesor, IEnumWbemClassObject* pEnumerator, CSettings& rSettings) {
   for (;;) {
     CComPtr<IWbemClassObject> pInstance;
-    ULONG uReturned = 0;
-    HRESULT hRes = pEnumerator->Next(WBEM_INFINITE, 1, &pInstance, &uReturned);
-    if (FAILED(hRes)) {
-      gTAVODebug.Error(kSourceFile, __LINE__,
-                       L"GetSettingFromClassOnAdapter() - call to IEnumWbemClassObject->Next Failed.");
-      return hRes;
-    }
-    if (uReturned == 0 || !pInstance) return S_OK;
+    HRESULT hRes = querysupport::NextObject(
+        pEnumerator, pInstance,
+        {kSourceFile, __LINE__, L"GetSettingFromClassOnAdapter() - call to IEnumWbemClassObject->Next Failed."});
+    if (FAILED(hRes)) return hRes;
+    if (!pInstance) return S_OK;
     if (HRESULT hAppended = AppendSetting(cAccesor, pInstance, rSettings); hAppended != S_OK) return hAppended;
     if (hRes != S_OK) return S_OK;
   }

@@ -148,14 +148,16 @@ HRESULT ReadMemberships(CAccesor& cAccesor, IEnumWbemClassObject* pEnumTeamMembe
   size_t nReference = 0;
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-    if (querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance) != S_OK) return S_OK;
+    HRESULT hRes = querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance,
+                                            {kSourceFile, __LINE__, L"pEnumTeamMembers -> Next failed"});
+    if (hRes != S_OK) return SUCCEEDED(hRes) ? S_OK : hRes;
     if (!pTeamMemberInstance) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pEnumTeamMembers -> Next-> NULL");
       return WBEM_E_FAILED;
     }
     CQorString sPartComponent;
     bool bIsNull = true;
-    HRESULT hRes = querysupport::Text(
+    hRes = querysupport::Text(
         pTeamMemberInstance, L"PartComponent", sPartComponent,
         {kSourceFile, __LINE__, L"GetPropertyAsString -> pTeamMemberInstance, L_PROP_TEAMEDMEMBERADAPTER_PARTCOMP"},
         &bIsNull);
@@ -192,7 +194,9 @@ HRESULT CAccesor::EnumerateTeams(CTeams& rTeams) {
   }
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pTeamInstance;
-    if (querysupport::NextObject(pEnumTeams, pTeamInstance) != S_OK || !pTeamInstance) break;
+    hRes = querysupport::NextObject(pEnumTeams, pTeamInstance, {kSourceFile, __LINE__, L"pEnumTeams -> Next failed"});
+    if (FAILED(hRes)) return hRes;
+    if (hRes != S_OK || !pTeamInstance) break;
     std::unique_ptr<CTeam> pTeam(new (std::nothrow) CTeam);
     if (!pTeam) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"pTeam == NULL");
@@ -226,7 +230,10 @@ HRESULT CAccesor::GetMemberAdapters(const std::wstring& wsTeamID, CTeamedAdapter
   if (FAILED(hRes)) return hRes;
   while (pEnumAdapters) {
     ATL::CComPtr<IWbemClassObject> pAdapterInstance;
-    if (querysupport::NextObject(pEnumAdapters, pAdapterInstance) != S_OK || !pAdapterInstance) break;
+    hRes = querysupport::NextObject(pEnumAdapters, pAdapterInstance,
+                                    {kSourceFile, __LINE__, L"pEnumAdapters -> Next failed"});
+    if (FAILED(hRes)) return hRes;
+    if (hRes != S_OK || !pAdapterInstance) break;
     std::unique_ptr<CTeamedAdapter> pMember;
     if (FAILED(hRes = ReadMember(cCall.Service(), cCall.Context(), pAdapterInstance, wsTeamID, pMember))) return hRes;
     if (!pMember) continue;
@@ -286,7 +293,10 @@ HRESULT CAccesor::IsPrimaryTeamMember(const std::wstring& wsAdapterID, bool* pbP
   gTAVODebug.Print(L"Query Passed!!!");
   while (pEnumTeamMembers) {
     ATL::CComPtr<IWbemClassObject> pTeamMemberInstance;
-    if (querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance) != S_OK || !pTeamMemberInstance) return S_OK;
+    hRes = querysupport::NextObject(pEnumTeamMembers, pTeamMemberInstance,
+                                    {kSourceFile, __LINE__, L"pEnumTeamMembers -> Next failed"});
+    if (FAILED(hRes)) return hRes;
+    if (hRes != S_OK || !pTeamMemberInstance) return S_OK;
     int nFunction = 0;
     bool bIsNull = true;
     if (FAILED(hRes = ReadAdapterFunction(pTeamMemberInstance, nFunction, &bIsNull))) return hRes;

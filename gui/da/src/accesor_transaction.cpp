@@ -29,7 +29,8 @@ const providermethod::Method kApply{
 
 HRESULT ReadOutParameter(IWbemClassObject* pOutParams, const wchar_t* pszName, const wchar_t* pszFailureLine,
                          VARIANT* pvValue) {
-  HRESULT hRes = pOutParams ? pOutParams->Get(pszName, 0, pvValue, nullptr, nullptr) : WBEM_E_NOT_FOUND;
+  HRESULT hRes = pOutParams ? pOutParams->Get(pszName, 0, pvValue, nullptr, nullptr)
+                             : static_cast<HRESULT>(WBEM_E_NOT_FOUND);
   if (hRes != S_OK) gTAVODebug.Error(kSourceFile, __LINE__, L"%s", pszFailureLine);
   return hRes;
 }
@@ -79,7 +80,7 @@ HRESULT CAccesor::ApplyDone(bool* pbReboot) {
   HRESULT hRes = providermethod::ExecOnCoreService(
       *this, cCall, kApply, pOutParams, [this](IWbemClassObject* pInParams) {
         ATL::CComVariant vHandle(static_cast<int>(m_dwClientSetId));
-        HRESULT hPut = pInParams ? pInParams->Put(kClientSetHandle, 0, &vHandle, 0) : WBEM_E_NOT_FOUND;
+        HRESULT hPut = pInParams ? pInParams->Put(kClientSetHandle, 0, &vHandle, 0) : static_cast<HRESULT>(WBEM_E_NOT_FOUND);
         if (hPut != S_OK) gTAVODebug.Error(kSourceFile, __LINE__, L"Put -> L_PARAM_NET_CLIENTSETHANDLE");
         return hPut;
       });

@@ -38,7 +38,7 @@ HRESULT SettingObjArray(IWbemClassObject* pSettingObjClass, const std::vector<CS
     HRESULT hRes = pSettingObjClass->SpawnInstance(0, &pSettingObj);
     if (FAILED(hRes) || !pSettingObj) {
       gTAVODebug.Error(kSourceFile, __LINE__, L"SpawnInstance -> SettingObj");
-      return FAILED(hRes) ? hRes : WBEM_E_FAILED;
+      return FAILED(hRes) ? hRes : static_cast<HRESULT>(WBEM_E_FAILED);
     }
     CComVariant vValueList;
     if (FAILED(TextArrayVariant(SettingValueList(*vSettings[i]), vValueList))) {
@@ -137,7 +137,7 @@ HRESULT PutSettingsInputs(const CAccesorCall& cCall, IWbemClassObject* pInParams
   HRESULT hRes = cCall.Service()->GetObject(_bstr_t(L"SettingObj"), 0, cCall.Context(), &pSettingObjClass, nullptr);
   if (hRes != S_OK || !pSettingObjClass) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"GetObject -> SettingObj");
-    return hRes != S_OK ? hRes : WBEM_E_FAILED;
+    return hRes != S_OK ? hRes : static_cast<HRESULT>(WBEM_E_FAILED);
   }
   CComVariant vSettingsArray;
   if ((hRes = SettingObjArray(pSettingObjClass, vSettings, vSettingsArray)) != S_OK) return hRes;

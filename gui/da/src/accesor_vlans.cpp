@@ -86,12 +86,8 @@ HRESULT CAccesor::EnumerateVLANsOfComponent(const std::wstring& wsComponentID, C
   }
   for (;;) {
     ATL::CComPtr<IWbemClassObject> pVLANInstance;
-    hRes = querysupport::NextObject(pIEnumVLAN, pVLANInstance);
-    // A failed step leaves the list short, which is not the whole answer.
-    if (FAILED(hRes)) {
-      gTAVODebug.Error(kSourceFile, __LINE__, L"pIEnumVLAN->Next FAILED");
-      return hRes;
-    }
+    hRes = querysupport::NextObject(pIEnumVLAN, pVLANInstance, {kSourceFile, __LINE__, L"pIEnumVLAN->Next FAILED"});
+    if (FAILED(hRes)) return hRes;
     if (hRes != S_OK || !pVLANInstance) break;
     gTAVODebug.Print(L"pIEnumVLAN->Next");
 

@@ -52,7 +52,7 @@ HRESULT GetInParameters(const CAccesorCall& cCall, const Method& cMethod,
       gTAVODebug.Error(kSourceFile, __LINE__, L"%s", cMethod.pszGetMethodLine);
     else
       gTAVODebug.Error(kSourceFile, __LINE__, L"GetMethod -> %s, %s", cClass.pszName, cMethod.pszName);
-    return bMissing ? WBEM_E_FAILED : hRes;
+    return bMissing ? static_cast<HRESULT>(WBEM_E_FAILED) : hRes;
   }
   if (cMethod.pszDefinitionReadLine) gTAVODebug.Print(L"%s", cMethod.pszDefinitionReadLine);
   return hRes;

@@ -120,9 +120,40 @@ const wchar_t* GetAdapterIdFromPath(const CQorObjectPath& cPath) {
   return KeyText(FindKeyInParsedPath(cPath, L"Name", false));
 }
 
+namespace {
+
+// Whether the system keys fit after the text; when they do not, the text is left as it
+// was rather than cut inside a key value.
+bool AppendedSystemKeys(wchar_t* pszPath, size_t cchPath, const wchar_t* pszClassName) {
+  size_t cchUsed = wcsnlen_s(pszPath, cchPath);
+  if (cchUsed >= cchPath) return false;
+  wchar_t* pszEnd = pszPath + cchUsed;
+  size_t cchLeft = cchPath - cchUsed;
+  int nWritten = 0;
+  if (pszClassName) {
+    nWritten = _snwprintf_s(pszEnd, cchLeft, _TRUNCATE, L",%s=\"%s\",%s=\"%s\",%s=\"%s\"", L"CreationClassName",
+                            pszClassName, L"SystemCreationClassName", kComputerSystemClass, L"SystemName",
+                            GetLocalComputerName());
+  } else {
+    nWritten = _snwprintf_s(pszEnd, cchLeft, _TRUNCATE, L",%s=\"%s\",%s=\"%s\"", L"SystemCreationClassName",
+                            kComputerSystemClass, L"SystemName", GetLocalComputerName());
+  }
+  if (nWritten >= 0) return true;
+  *pszEnd = L'\0';
+  gTAVODebug.Error(kSourceFile, __LINE__, L"The system keys do not fit after %u characters", static_cast<unsigned>(cchUsed));
+  return false;
+}
+
+// The path with the system keys, or the empty text when they do not fit.
+void FinishWithSystemKeys(wchar_t (&szPath)[kPathCapacity], BOOL bSuppressSystemKeys, const wchar_t* pszClassName) {
+  if (bSuppressSystemKeys || !szPath[0]) return;
+  if (!AppendedSystemKeys(szPath, kPathCapacity, pszClassName)) szPath[0] = L'\0';
+}
+
+}  // namespace
+
 void BuildAdapterObjectPath(BOOL bSuppressSystemKeys, const wchar_t* pszId, BSTR* pbstrPath, int nKind) {
   wchar_t szPath[kPathCapacity] = {};
-  const size_t cchPath = kPathCapacity;
   if (nKind == ePhysicalAdapterPath) {
     FormatPath(szPath, kPhysicalAdapterClass,
                {{L"CreationClassName", kPhysicalAdapterClass},
@@ -131,33 +162,22 @@ void BuildAdapterObjectPath(BOOL bSuppressSystemKeys, const wchar_t* pszId, BSTR
                 {L"SystemName", GetLocalComputerName()}});
   } else if (nKind == eLogicalAdapterPath) {
     FormatPath(szPath, kLogicalAdapterClass, {{L"DeviceID", pszId}});
-    if (!bSuppressSystemKeys && szPath[0]) AppendSystemKeys(szPath, &cchPath, kLogicalAdapterClass);
+    FinishWithSystemKeys(szPath, bSuppressSystemKeys, kLogicalAdapterClass);
   }
   ReplaceBSTR(pbstrPath, szPath);
 }
 
 void BuildVlanObjectPath(BOOL bSuppressSystemKeys, const wchar_t* pszVlanName, BSTR* pbstrPath) {
   wchar_t szPath[kPathCapacity] = {};
-  const size_t cchPath = kPathCapacity;
   FormatPath(szPath, kVlanClass, {{L"Name", pszVlanName}});
-  if (!bSuppressSystemKeys && szPath[0]) AppendSystemKeys(szPath, &cchPath, kVlanClass);
+  FinishWithSystemKeys(szPath, bSuppressSystemKeys, kVlanClass);
   ReplaceBSTR(pbstrPath, szPath);
 }
 
 // The class names are the module's own and a NetBIOS name cannot hold a quote or a
 // backslash, so these bindings need no escaping.
 void AppendSystemKeys(wchar_t* pszPath, const size_t* pcchPath, const wchar_t* pszClassName) {
-  size_t cchUsed = wcsnlen_s(pszPath, *pcchPath);
-  if (cchUsed >= *pcchPath) return;
-  wchar_t* pszEnd = pszPath + cchUsed;
-  size_t cchLeft = *pcchPath - cchUsed;
-  if (pszClassName) {
-    _snwprintf_s(pszEnd, cchLeft, _TRUNCATE, L",%s=\"%s\",%s=\"%s\",%s=\"%s\"", L"CreationClassName", pszClassName,
-                 L"SystemCreationClassName", kComputerSystemClass, L"SystemName", GetLocalComputerName());
-  } else {
-    _snwprintf_s(pszEnd, cchLeft, _TRUNCATE, L",%s=\"%s\",%s=\"%s\"", L"SystemCreationClassName",
-                 kComputerSystemClass, L"SystemName", GetLocalComputerName());
-  }
+  AppendedSystemKeys(pszPath, *pcchPath, pszClassName);
 }
 
 const wchar_t* GetLocalComputerName() {

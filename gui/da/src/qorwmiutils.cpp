@@ -146,7 +146,7 @@ HRESULT ReadRecords(const wchar_t* pszReader, IWbemClassObject* pInstance, const
   // Only an array of objects holds records; anything else is not read as one.
   if (vArray.vt != (VT_ARRAY | VT_UNKNOWN) || !vArray.parray) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"%s -> invalid array returned!!", pszReader);
-    return vArray.vt == (VT_ARRAY | VT_UNKNOWN) ? E_FAIL : WBEM_E_TYPE_MISMATCH;
+    return vArray.vt == (VT_ARRAY | VT_UNKNOWN) ? E_FAIL : static_cast<HRESULT>(WBEM_E_TYPE_MISMATCH);
   }
   LONG lLower = 0;
   LONG lUpper = -1;

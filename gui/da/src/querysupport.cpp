@@ -102,9 +102,9 @@ std::wstring WqlString(const std::wstring& wsValue) {
   return wsLiteral + L"\"";
 }
 
-HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject) {
+HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject, const Failure& cFailure) {
   ULONG uReturned = 0;
-  return pEnum->Next(WBEM_INFINITE, 1, &pObject, &uReturned);
+  return Logged(pEnum->Next(WBEM_INFINITE, 1, &pObject, &uReturned), cFailure);
 }
 
 HRESULT ExecAssociationQuery(const CAccesorCall& cCall, const wchar_t* pszVerb, const std::wstring& wsObjectPath,

@@ -47,9 +47,11 @@ HRESULT GetNarrowedObject(CAccesor& cAccesor, const CAccesorCall& cCall, const s
 // the value stays one literal whatever it holds.
 std::wstring WqlString(const std::wstring& wsValue);
 
-// The enumeration's next object, waited for as long as it takes; the result is the
-// enumerator's, S_OK while objects come.
-HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject);
+// The one step of every enumeration: the next object, waited for as long as it takes.
+// S_OK while objects come, WBEM_S_FALSE once the enumeration is done; a failed step is
+// logged with the line of cFailure and returned, so that what was read before is never
+// taken for the whole list.
+HRESULT NextObject(IEnumWbemClassObject* pEnum, ATL::CComPtr<IWbemClassObject>& pObject, const Failure& cFailure);
 
 // "<verb> {<object path>} WHERE ResultClass = <class>" (verb ASSOCIATORS OF or
 // REFERENCES OF) with the context as it stands. A text that is no object path could

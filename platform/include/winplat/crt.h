@@ -15,11 +15,6 @@
 #ifndef STRUNCATE
 #define STRUNCATE 80
 #endif
-#define _SH_DENYRW 0x10
-#define _SH_DENYWR 0x20
-#define _SH_DENYRD 0x30
-#define _SH_DENYNO 0x40
-#define _SH_SECURE 0x80
 // What the comparisons without regard to case return after an invalid parameter.
 #define _NLSCMPERROR 2147483647
 #define _MAX_PATH 260

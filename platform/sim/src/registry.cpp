@@ -31,6 +31,9 @@ reg::FullPath Parse(std::wstring_view keyPath) {
 
 reg::KeyRef Create(std::wstring_view keyPath) {
   reg::FullPath full = Parse(keyPath);
+  if (!reg::WithinKeyLimits(*full.root, full.components))
+    throw std::invalid_argument("a key name or depth past the registry's limits: " +
+                                winplat::text::WideToUtf8(keyPath.substr(0, 200)));
   bool created = false;
   return reg::CreateKey(full.root, full.components, false, &created);
 }

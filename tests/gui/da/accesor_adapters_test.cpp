@@ -95,6 +95,13 @@ TEST_F(Adapters, AFailedReadEndsTheEnumerationWithTheRecordsBeforeIt) {
   EXPECT_EQ(cAdapters[0]->m_sDeviceID, L"{A}");
   EXPECT_TRUE(Logged("GetPropertyAsString -> pIAdapter_Instance, L_PROP_ETHERNETADAPTER_ORIGNAME"));
 
+  AddAdapter(L"{C}");
+  sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 1);
+  EXPECT_EQ(m_pAccesor->EnumerateAdapters(cAdapters), WBEM_E_TRANSPORT_FAILURE) << "a short list is no answer";
+  ASSERT_EQ(cAdapters.size(), 1u);
+  EXPECT_EQ(cAdapters[0]->m_sDeviceID, L"{A}");
+  EXPECT_TRUE(Logged("pIEnumAdapters -> Next failed"));
+
   sim::wbem::FailCall(L"CreateInstanceEnum", WBEM_E_PROVIDER_FAILURE);
   EXPECT_EQ(m_pAccesor->EnumerateAdapters(cAdapters), WBEM_E_PROVIDER_FAILURE);
   EXPECT_TRUE(cAdapters.empty());
@@ -143,8 +150,9 @@ TEST_F(Adapters, TheSlotGoesIntoTheQueryAsOneLiteral) {
             L"SELECT * FROM Sulan_PhysicalEthernetAdapter WHERE SlotID = \"5E\\\" OR SlotID <> \\\"\\\\\"");
 }
 
-// A broken membership query must not make a teamed port look stand-alone.
-TEST_F(Adapters, AFailedMembershipQueryIsReturnedWithThePortsBeforeIt) {
+// A broken membership query must not make a teamed port look stand-alone, nor a broken
+// port enumeration a card of one port.
+TEST_F(Adapters, AFailedMembershipQueryOrPortStepIsReturnedWithThePortsBeforeIt) {
   AddCard({{L"{P1}", 0x22}, {L"{P2}", 0x22}});
   const struct {
     const char* pszWhat;
@@ -153,6 +161,7 @@ TEST_F(Adapters, AFailedMembershipQueryIsReturnedWithThePortsBeforeIt) {
   } kCases[] = {
       {"query", [] { sim::wbem::FailCall(L"ExecQuery", WBEM_E_PROVIDER_FAILURE, 2); }, WBEM_E_PROVIDER_FAILURE},
       {"its first answer", [] { sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 3); }, WBEM_E_TRANSPORT_FAILURE},
+      {"the second port", [] { sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 2); }, WBEM_E_TRANSPORT_FAILURE},
   };
   for (const auto& c : kCases) {
     c.pfnArm();

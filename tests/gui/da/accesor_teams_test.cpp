@@ -79,6 +79,12 @@ TEST_F(Teams, AFailedTeamEndsTheEnumerationWithTheTeamsBeforeIt) {
   EXPECT_EQ(cTeams[0]->m_sName, L"{T1}");
   EXPECT_TRUE(Logged("GetPropertyAsString -> pTeamInstance, L_PROP_TEAMOFADAPTERS_MAC"));
 
+  AddTeam(L"{T3}", L"Caption = \"Three\";");
+  sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 1);
+  EXPECT_EQ(m_pAccesor->EnumerateTeams(cTeams), WBEM_E_TRANSPORT_FAILURE) << "1 of 3 teams is no answer";
+  ASSERT_EQ(cTeams.size(), 1u);
+  EXPECT_TRUE(Logged("pEnumTeams -> Next failed"));
+
   sim::wbem::FailCall(L"CreateInstanceEnum", WBEM_E_PROVIDER_FAILURE);
   EXPECT_EQ(m_pAccesor->EnumerateTeams(cTeams), WBEM_E_PROVIDER_FAILURE);
   EXPECT_TRUE(cTeams.empty());
@@ -194,6 +200,10 @@ TEST_F(Teams, FailuresOfTheMemberQueriesKeepTheMembersReadBefore) {
        1},
       {"a member's DeviceID", [] { sim::wbem::FailPropertyRead(L"DeviceID", WBEM_E_FAILED); }, WBEM_E_FAILED, 0},
       {"a function", [] { sim::wbem::FailPropertyRead(L"AdapterFunction", WBEM_E_FAILED); }, WBEM_E_FAILED, 2},
+      // Two adapters and the end of their list take the first three steps.
+      {"the second adapter", [] { sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 1); }, WBEM_E_TRANSPORT_FAILURE, 1},
+      {"the second reference", [] { sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 4); }, WBEM_E_TRANSPORT_FAILURE,
+       2},
   };
   for (const auto& c : kCases) {
     c.pfnArm();
@@ -250,6 +260,11 @@ TEST_F(Teams, ThePrimaryMemberIsTheOneWithFunctionOne) {
   sim::wbem::FailCall(L"ExecQuery", WBEM_E_PROVIDER_FAILURE);
   EXPECT_EQ(m_pAccesor->IsPrimaryTeamMember(AdapterPath(kSecond), &bPrimary), WBEM_E_PROVIDER_FAILURE);
   EXPECT_TRUE(bPrimary);
+  // The end of the references is a step too: failing there is no "primary".
+  bPrimary = false;
+  sim::wbem::FailNext(WBEM_E_TRANSPORT_FAILURE, 1);
+  EXPECT_EQ(m_pAccesor->IsPrimaryTeamMember(AdapterPath(kFirst), &bPrimary), WBEM_E_TRANSPORT_FAILURE);
+  EXPECT_TRUE(Logged("pEnumTeamMembers -> Next failed"));
 }
 
 TEST_F(Teams, WithoutAConnectionEveryQueryFails) {

@@ -124,6 +124,27 @@ TEST(ObjectPathBuilders, AValueCannotAddKeysToThePath) {
   EXPECT_EQ(cVlan.GetParsedPath()->m_dwNumKeys, 4u);
 }
 
+// The builders hold 5,000 characters with the terminator: a longer path is no path.
+TEST(ObjectPathBuilders, APathThatDoesNotFitIsLeftEmpty) {
+  const struct {
+    const char* pszWhat;
+    std::wstring (*pfnBuild)(const wchar_t* pszId);
+  } kBuilders[] = {
+      {"physical adapter", [](const wchar_t* pszId) { return Built(FALSE, pszId, ePhysicalAdapterPath); }},
+      {"logical adapter", [](const wchar_t* pszId) { return Built(FALSE, pszId, eLogicalAdapterPath); }},
+      {"VLAN", [](const wchar_t* pszId) { return BuiltVlan(FALSE, pszId); }},
+  };
+  for (const auto& c : kBuilders) {
+    const size_t cchFixed = c.pfnBuild(L"").size();
+    const std::wstring sLongest(4999 - cchFixed, L'x');
+    EXPECT_EQ(c.pfnBuild(sLongest.c_str()).size(), 4999u) << c.pszWhat << ": the longest that fits is whole";
+    for (size_t cchId : {sLongest.size() + 1, sLongest.size() + 60, size_t{4990}}) {
+      const std::wstring sId(cchId, L'x');
+      EXPECT_EQ(c.pfnBuild(sId.c_str()).size(), 0u) << c.pszWhat << " with an id of " << cchId;
+    }
+  }
+}
+
 TEST(ObjectPathBuilders, SystemKeysAppendWithOrWithoutAClass) {
   wchar_t szPath[200] = L"Sulan_VLAN.Name=\"{V}\"";
   size_t cchPath = 200;

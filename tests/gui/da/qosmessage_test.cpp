@@ -81,4 +81,11 @@ TEST_F(QoSMessage, WithoutMembersTheParentItselfIsTested) {
   EXPECT_EQ(NdisAsked(), (std::vector<std::wstring>{AdapterPath(kFirst)}));
 }
 
+
+TEST(QoSMessageWithoutAccesor, AnswersAsItsChecksDoForANullAccesor) {
+  // Neither check can tell the parent is an NDIS 6 adapter, so the warning is shown.
+  EXPECT_TRUE(CCommonVLANDeviceInfo().DisplayQoSMessage(AdapterPath(kFirst), nullptr));
+  EXPECT_TRUE(sim::wbem::Journal().empty());
+}
+
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(FormatTest, WideConversions) {
       {"%8.3f", Wide(L"[%8.3f]", -1.5), L"[  -1.500]"},
       {"%e", Wide(L"%e", 12345.678), L"1.234568e+04"},
       {"%g", Wide(L"%g|%g", 0.0001, 1e20), L"0.0001|1e+20"},
+      {"%L is a double's size", Wide(L"%Lf|%Le|%d", 1.5, 2.0, 7), L"1.500000|2.000000e+00|7"},
       {"%c with width", Wide(L"[%3c]", L'z'), L"[  z]"},
   };
   for (const WideCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -2,6 +2,7 @@
 // translation and write-through.
 #include <gtest/gtest.h>
 #include <sim/files.h>
+#include <share.h>
 #include <windows.h>
 
 #include <cerrno>

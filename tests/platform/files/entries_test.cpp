@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sim/files.h>
 #include <sim/sim.h>
+#include <share.h>
 #include <windows.h>
 
 #include <string>

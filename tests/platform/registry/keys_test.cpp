@@ -133,6 +133,40 @@ TEST(RegCreateKeyExW, Results) {
   EXPECT_FALSE(sim::registry::KeyExists(L"HKLM\\X"));
 }
 
+// A key name holds at most 255 characters and the tree goes at most 512 levels deep.
+TEST(RegCreateKeyExW, KeysStayWithinTheRegistrysLimits) {
+  auto path = [](size_t levels) {
+    std::wstring text = L"SOFTWARE";
+    for (size_t i = 1; i < levels; ++i) text += L"\\k";
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::wstring subKey;
+    LSTATUS expected;
+  } cases[] = {
+      {"a name of 255 characters", L"SOFTWARE\\" + std::wstring(255, L'n'), ERROR_SUCCESS},
+      {"a name of 256 characters", L"SOFTWARE\\" + std::wstring(256, L'n'), ERROR_INVALID_PARAMETER},
+      {"512 levels", path(512), ERROR_SUCCESS},
+      {"513 levels", path(513), ERROR_INVALID_PARAMETER},
+      {"100,000 levels", path(100000), ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    HKEY key = reinterpret_cast<HKEY>(0x99);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.subKey.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
+              c.expected)
+        << c.what;
+    if (c.expected == ERROR_SUCCESS) RegCloseKey(key);
+  }
+  OpenedKey deepest;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path(512).c_str(), 0, KEY_READ, &deepest), ERROR_SUCCESS);
+  HKEY below = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(deepest, L"one-more", 0, nullptr, 0, KEY_READ, nullptr, &below, nullptr),
+            ERROR_INVALID_PARAMETER)
+      << "the depth counts from the root, not from the handle";
+  EXPECT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE"), ERROR_SUCCESS);
+}
+
 // The rights a handle was opened with decide which calls go through it.
 TEST(KeyAccess, CallsNeedTheirRights) {
   sim::registry::SetDword(kProduct, L"Value", 1);

@@ -283,6 +283,43 @@ TEST_F(RegFiles, ABadLineNamesFileAndLineAndImportsNothing) {
       << "a value before any key";
 }
 
+// The registry's limits hold for a file too: no import or export has to walk a tree
+// deeper than 512 levels.
+TEST_F(RegFiles, KeysPastTheRegistrysLimitsAreBadLines) {
+  auto levels = [](size_t count) {
+    std::wstring path = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
+    for (size_t i = 1; i < count; ++i) path += L"\\k";
+    return path;
+  };
+  const std::wstring header = L"Windows Registry Editor Version 5.00\n\n";
+  const struct {
+    const char* what;
+    std::wstring body;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"513 levels", L"[" + levels(513) + L"]", 3, "deeper than 512 levels"},
+      {"100,000 levels, then their deletion", L"[" + levels(100000) + L"]\n[-" + levels(100000) + L"]", 3,
+       "deeper than 512 levels"},
+      {"a name of 256 characters", L"[HKEY_LOCAL_MACHINE\\" + std::wstring(256, L'n') + L"]", 3,
+       "longer than 255 characters"},
+  };
+  for (const auto& c : cases) {
+    sim::registry::Result result = sim::registry::ImportText(header + c.body, "deep.reg");
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_TRUE(result.error.starts_with("deep.reg:" + std::to_string(c.line) + ": ")) << c.what;
+    EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
+  }
+  ASSERT_TRUE(sim::registry::ImportText(header + L"[" + levels(512) + L"]\n\"v\"=dword:1\n[-" + levels(2) + L"]\n[" +
+                                            levels(512) + L"]\n",
+                                        "deepest.reg"));
+  fs::path path = m_dir / "deepest.reg";
+  ASSERT_TRUE(sim::registry::Export(L"HKLM\\SOFTWARE", path));
+  ClearProducts();
+  ASSERT_TRUE(sim::registry::Import(path));
+  EXPECT_TRUE(sim::registry::KeyExists(levels(512)));
+}
+
 TEST_F(RegFiles, AFileWithABadLineIsNamedInTheError) {
   fs::path path = m_dir / "broken.reg";
   WriteBytes(path, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"v\"=dword:1\r\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sim/system.h>
 #include <windows.h>
+#include <ntstatus.h>
 #include <winternl.h>
 
 namespace {

@@ -3,6 +3,7 @@
 #include <sim/faults.h>
 #include <sim/system.h>
 #include <windows.h>
+#include <ntstatus.h>
 #include <winternl.h>
 
 #include <string>

@@ -75,6 +75,14 @@ TEST(MofLoader, ErrorsNameTheSourceAndLineAndChangeNothing) {
       {L"class A { [key, key] string X; };", "t.mof:1: qualifier key is given twice"},
       {L"class A { void V; };", "t.mof:1: property V cannot be void"},
       {L"qualifier key : boolean;", "t.mof:1: a class or an instance declaration was expected"},
+      {L"class A { [key] string K; string S; };\ninstance of A\n{\n  K = \"k\";\ninstance of A { K = \"j\"; };",
+       "t.mof:2: the instance of A is not closed with '};'"},
+      {L"class A { [key] string K; };\ninstance of A { K = \"k\";", "t.mof:2: the instance of A is not closed with '};'"},
+      {L"class A { [key] string K; Zed ref R; };\ninstance of A { K = \"k\"; R = $Nowhere; };",
+       "t.mof:2: alias $Nowhere is not defined"},
+      {L"class A { [key] string K; };\ninstance of A as $X { K = \"a\"; };\ninstance of A as $X { K = \"b\"; };",
+       "t.mof:3: alias $X is given twice"},
+      {L"instance of __Namespace { Name = \"a\\\\b\"; };", "t.mof:1: an __Namespace instance needs the name of one namespace"},
   };
   for (const Case& c : cases) {
     auto result = sim::wbem::LoadMofText(std::wstring(L"#pragma namespace(\"\\\\\\\\.\\\\ROOT\\\\Test\")\n") + c.text,
@@ -87,6 +95,69 @@ TEST(MofLoader, ErrorsNameTheSourceAndLineAndChangeNothing) {
     expected = expected.substr(0, colon + 1) + std::to_string(line) + expected.substr(expected.find(':', colon + 1));
     EXPECT_EQ(result.error, expected);
     EXPECT_EQ(sim::wbem::MofText(), before) << c.error;
+  }
+}
+
+// A provider registers itself as a provider's MOF does: its namespace as an __Namespace
+// instance, its COM server as __Win32Provider and its classes' registrations by alias.
+TEST(MofLoader, RegistersAProviderWithTheSystemClassesAndAliases) {
+  ComThread com;
+  ASSERT_TRUE(sim::wbem::LoadMofText(LR"mof(
+#pragma namespace("\\\\.\\root")
+instance of __Namespace { Name = "Maker"; };
+#pragma namespace("\\\\.\\root\\Maker")
+instance of __Win32Provider as $P
+{
+  Name = "MakerProvider";
+  CLSID = "{11111111-2222-3333-4444-555555555555}";
+  HostingModel = "LocalSystemHost";
+};
+instance of __InstanceProviderRegistration { Provider = $P; SupportsGet = TRUE; QuerySupportLevels = {"WQL:UnarySelect"}; };
+instance of __MethodProviderRegistration { Provider = $p; };
+[dynamic, provider("MakerProvider")] class Maker_Thing { [key] string Id; };
+)mof"));
+  EXPECT_TRUE(sim::wbem::NamespaceExists(L"root\\Maker"));
+  EXPECT_EQ(sim::wbem::InstancePaths(L"root", L"__Namespace"), std::vector<std::wstring>{L"__Namespace.Name=\"Maker\""});
+  const std::wstring provider = L"__Win32Provider.Name=\"MakerProvider\"";
+  EXPECT_EQ(sim::wbem::GetProperty(L"root\\maker", provider, L"Pure")->Text(), L"TRUE") << "the documented default";
+  EXPECT_EQ(sim::wbem::InstancePaths(L"root\\Maker", L"__ProviderRegistration"),
+            (std::vector<std::wstring>{L"__InstanceProviderRegistration.Provider=\"__Win32Provider.Name=\\\"MakerProvider\\\"\"",
+                                       L"__MethodProviderRegistration.Provider=\"__Win32Provider.Name=\\\"MakerProvider\\\"\""}));
+
+  // The classes answer queries like any other, and the saved state loads back.
+  auto services = Connect(L"\\\\.\\root\\Maker");
+  CComPtr<IEnumWbemClassObject> enumerator;
+  ASSERT_EQ(services->ExecQuery(CComBSTR(L"WQL"), CComBSTR(L"SELECT * FROM __Win32Provider WHERE HostingModel = \"LocalSystemHost\""),
+                                0, nullptr, &enumerator),
+            S_OK);
+  CComPtr<IWbemClassObject> object;
+  ULONG returned = 0;
+  ASSERT_EQ(enumerator->Next(WBEM_INFINITE, 1, &object, &returned), S_OK);
+  EXPECT_EQ(Text(object, L"CLSID"), L"{11111111-2222-3333-4444-555555555555}");
+  const std::wstring saved = sim::wbem::MofText();
+  EXPECT_EQ(saved.find(L"class __"), std::wstring::npos) << "system classes are not written out";
+  object.Release();
+  enumerator.Release();
+  services.Release();
+  sim::Reset();
+  ASSERT_TRUE(sim::wbem::LoadMofText(saved));
+  EXPECT_EQ(sim::wbem::MofText(), saved);
+}
+
+TEST(MofLoader, EmbeddedInstancesNestNoDeeperThanThePlatformAllows) {
+  auto nested = [](size_t levels) {
+    std::wstring text = L"class Node { [key] uint32 Id; Node Child; };\ninstance of Node { Id = 0; Child = ";
+    for (size_t i = 1; i < levels; ++i) text += L"instance of Node { Child = ";
+    text += L"NULL";
+    for (size_t i = 1; i < levels; ++i) text += L"; }";
+    return text + L"; };";
+  };
+  EXPECT_TRUE(sim::wbem::LoadMofText(nested(64))) << "64 levels";
+  for (size_t levels : {65, 2546, 20000}) {
+    sim::Reset();
+    auto result = sim::wbem::LoadMofText(nested(levels), "deep.mof");
+    EXPECT_FALSE(result) << levels;
+    EXPECT_EQ(result.error, "deep.mof:2: embedded instances nest more than 64 levels deep") << levels;
   }
 }
 

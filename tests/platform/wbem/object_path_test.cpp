@@ -1,11 +1,14 @@
-// Conformance of the object-path parser and builder (objpath.h).
+// Conformance of the object-path parser and builder (objpath.h). The Windows build runs
+// the same cases against its own parser, so they use nothing but objpath.h and ATL.
+#include <atlbase.h>
+#include <gtest/gtest.h>
 #include <objpath.h>
 
-#include "wbem_support.h"
+#include <string>
 
 namespace {
 
-using namespace wbem_test;
+using ATL::CComVariant;
 
 // A parsed path in one line: server|namespaces|class|keys, keys as name=value with the
 // VARIANT type (s text, i number, l 64-bit number, b Boolean), "@" for a singleton.
@@ -55,8 +58,8 @@ TEST(ObjectPathParser, ParsesTheDocumentedForms) {
   CObjectPathParser parser;
   for (const Case& c : cases) {
     ParsedObjectPath* parsed = nullptr;
-    ASSERT_EQ(parser.Parse(c.path, &parsed), CObjectPathParser::NoError) << Narrow(c.path);
-    EXPECT_EQ(Describe(parsed), c.parsed) << Narrow(c.path);
+    ASSERT_EQ(parser.Parse(c.path, &parsed), CObjectPathParser::NoError) << c.path;
+    EXPECT_EQ(Describe(parsed), c.parsed) << c.path;
     parser.Free(parsed);
   }
 }
@@ -88,8 +91,8 @@ TEST(ObjectPathParser, RefusesMalformedPaths) {
   CObjectPathParser parser;
   for (const wchar_t* path : cases) {
     ParsedObjectPath* parsed = reinterpret_cast<ParsedObjectPath*>(1);
-    EXPECT_EQ(parser.Parse(path, &parsed), CObjectPathParser::SyntaxError) << Narrow(path);
-    EXPECT_EQ(parsed, nullptr) << Narrow(path);
+    EXPECT_EQ(parser.Parse(path, &parsed), CObjectPathParser::SyntaxError) << path;
+    EXPECT_EQ(parsed, nullptr) << path;
   }
   ParsedObjectPath* parsed = nullptr;
   EXPECT_EQ(parser.Parse(nullptr, &parsed), CObjectPathParser::InvalidParameter);
@@ -128,12 +131,12 @@ TEST(ObjectPathParser, UnparseEscapesAndRoundTrips) {
     ASSERT_TRUE(built.AddKeyRef(L"Name", &name));
     ASSERT_TRUE(built.AddKeyRef(L"SystemName", &system));
     LPWSTR text = nullptr;
-    ASSERT_EQ(CObjectPathParser::Unparse(&built, &text), CObjectPathParser::NoError) << Narrow(c.text);
+    ASSERT_EQ(CObjectPathParser::Unparse(&built, &text), CObjectPathParser::NoError) << c.text;
     EXPECT_STREQ(text, c.path);
 
     ParsedObjectPath* parsed = nullptr;
-    ASSERT_EQ(parser.Parse(text, &parsed), CObjectPathParser::NoError) << Narrow(c.path);
-    ASSERT_EQ(parsed->m_dwNumKeys, 2u) << "a quote in the value stays inside one key: " << Narrow(c.path);
+    ASSERT_EQ(parser.Parse(text, &parsed), CObjectPathParser::NoError) << c.path;
+    ASSERT_EQ(parsed->m_dwNumKeys, 2u) << "a quote in the value stays inside one key: " << c.path;
     EXPECT_STREQ(parsed->m_paKeys[0]->m_vValue.bstrVal, c.text);
     LPWSTR again = nullptr;
     ASSERT_EQ(CObjectPathParser::Unparse(parsed, &again), CObjectPathParser::NoError);

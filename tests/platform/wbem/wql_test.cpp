@@ -142,6 +142,93 @@ TEST_F(Wql, MalformedOrMismatchedQueriesAreInvalid) {
       << "the language name without regard to case";
 }
 
+// What GetErrorInfo hands back after a call: the error object's description, its
+// __ExtendedStatus's Description, Operation and ParameterInfo, or "" when there is none.
+struct Status {
+  std::wstring description, statusDescription, operation, parameterInfo;
+};
+
+Status LastStatus() {
+  CComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, &info) != S_OK) return {};
+  Status status;
+  CComBSTR description;
+  EXPECT_EQ(info->GetDescription(&description), S_OK);
+  status.description = description ? description.m_str : L"";
+  CComPtr<IWbemClassObject> object;
+  EXPECT_EQ(info->QueryInterface(IID_IWbemClassObject, reinterpret_cast<void**>(&object)), S_OK);
+  if (!object) return status;
+  EXPECT_EQ(Text(object, L"__CLASS"), L"__ExtendedStatus");
+  status.statusDescription = Text(object, L"Description");
+  status.operation = Text(object, L"Operation");
+  status.parameterInfo = Text(object, L"ParameterInfo");
+  return status;
+}
+
+TEST_F(Wql, AnInvalidQuerySaysWhyAndWhereThroughTheErrorObject) {
+  struct Case {
+    const wchar_t* query;
+    HRESULT expected;
+    const wchar_t* description;
+  };
+  const Case cases[] = {
+      {L"SELECT * FROM Test_Adapter WHERE (DeviceID = \"{A}\"", WBEM_E_INVALID_QUERY,
+       L"a closing parenthesis was expected (at the end of the query)"},
+      {L"SELECT * FROM Test_Adapter WHERE DeviceID = \"{A}", WBEM_E_INVALID_QUERY,
+       L"a text literal is not closed or holds an escape other than \\\\, \\\" or \\' (at character 45)"},
+      {L"SELECT * FORM Test_Adapter", WBEM_E_INVALID_QUERY, L"FROM was expected (at character 10)"},
+      {L"SELECT * FROM Test_Adapter WHERE Missing = 1", WBEM_E_INVALID_QUERY,
+       L"Missing is not a property of Test_Adapter"},
+      {L"SELECT * FROM Test_Adapter WHERE Speed = \"fast\"", WBEM_E_INVALID_QUERY,
+       L"Speed cannot be compared with a constant of that kind"},
+      {L"SELECT * FROM No_Class", WBEM_E_INVALID_CLASS, L"No_Class is not a class of namespace ROOT\\Test"},
+      {L"SELECT * FROM Test_Adapter WHERE DeviceID LIKE \"{%}\"", WBEM_E_INVALID_QUERY,
+       L"LIKE is a form of WQL that this repository does not support (at character 43)"},
+      {L"SELECT * FROM Test_Adapter WHERE __THIS isa \"Test_Adapter\"", WBEM_E_INVALID_QUERY,
+       L"ISA is a form of WQL that this repository does not support (at character 41)"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IEnumWbemClassObject> enumerator;
+    EXPECT_EQ(services->ExecQuery(CComBSTR(L"WQL"), CComBSTR(c.query), 0, nullptr, &enumerator), c.expected)
+        << Narrow(c.query);
+    Status status = LastStatus();
+    EXPECT_EQ(status.description, c.description) << Narrow(c.query);
+    EXPECT_EQ(status.statusDescription, c.description) << Narrow(c.query);
+    EXPECT_EQ(status.operation, L"ExecQuery") << Narrow(c.query);
+    EXPECT_EQ(status.parameterInfo, c.query) << Narrow(c.query);
+  }
+  Query(L"SELECT * FROM Test_Adapter WHERE Missing = 1", WBEM_E_INVALID_QUERY);
+  Query(L"SELECT * FROM Test_Adapter");
+  CComPtr<IErrorInfo> info;
+  EXPECT_EQ(GetErrorInfo(0, &info), S_FALSE) << "a call that succeeds leaves no error object behind";
+  EXPECT_FALSE(info);
+}
+
+// Nesting is bounded so that no query can run the parser or the evaluation out of stack;
+// a long chain of AND or OR is no nesting at all.
+TEST_F(Wql, DeepNestingIsRefusedAndLongChainsAreNot) {
+  auto repeated = [](const std::wstring& part, size_t times) {
+    std::wstring text;
+    for (size_t i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const std::wstring select = L"SELECT * FROM Test_Adapter WHERE ";
+  const std::wstring compare = L"DeviceID = \"{A}\"";
+  EXPECT_EQ(Keys(select + repeated(L"(", 64) + compare + repeated(L")", 64), L"DeviceID"),
+            std::vector<std::wstring>{L"{A}"});
+  EXPECT_EQ(Keys(select + repeated(L"NOT NOT ", 32) + compare, L"DeviceID"), std::vector<std::wstring>{L"{A}"});
+  for (const std::wstring& deep : {select + repeated(L"(", 65) + compare + repeated(L")", 65),
+                                   select + repeated(L"(", 5077) + compare + repeated(L")", 5077),
+                                   select + repeated(L"NOT ", 50000) + compare}) {
+    Query(deep, WBEM_E_INVALID_QUERY);
+    EXPECT_NE(LastStatus().description.find(L"nests more than 64 levels deep"), std::wstring::npos);
+  }
+  EXPECT_EQ(Keys(select + compare + repeated(L" OR " + compare, 100000), L"DeviceID"),
+            std::vector<std::wstring>{L"{A}"});
+  EXPECT_EQ(Keys(select + compare + repeated(L" AND NOT DeviceID = \"{B}\"", 50000), L"DeviceID"),
+            std::vector<std::wstring>{L"{A}"});
+}
+
 TEST_F(Wql, AssociatorsOfAnObject) {
   const std::wstring team = L"ASSOCIATORS OF {Test_Team.Name=\"T1\"}";
   const std::wstring fullTeam = L"ASSOCIATORS OF {\\\\WIN-HOST\\ROOT\\Test:Test_Team.Name=\"T1\"}";
