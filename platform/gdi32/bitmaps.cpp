@@ -56,7 +56,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   if (!IsDeviceContext(hdc)) return Fail(ERROR_INVALID_HANDLE, FALSE);
-  Drawing drawing{Drawing::Kind::Blit};
+  Drawing drawing(Drawing::Kind::Blit);
   if (hdcSrc) {
     std::optional<DeviceContext> source = FindDC(hdcSrc);
     if (!source) return Fail(ERROR_INVALID_HANDLE, FALSE);

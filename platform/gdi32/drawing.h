@@ -9,7 +9,10 @@
 namespace winplat::gdi32 {
 
 struct Drawing {
-  enum class Kind { Blit, Text, Fill, Icon } kind;
+  enum class Kind { Blit, Text, Fill, Icon };
+  explicit Drawing(Kind k) : kind(k) {}
+
+  Kind kind;
   HWND window = nullptr;     // the target device context's window; null for memory and screen
   bool memory = false;       // drawn into a memory device context
   RECT target{};             // where, in the target's coordinates

@@ -78,7 +78,7 @@ BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   if (!font || c < 0 || (c > 0 && !lpString)) return FALSE;
   std::wstring text(lpString ? lpString : L"", static_cast<size_t>(c));
   SIZE extent = ExtentOf(*font, text);
-  Drawing drawing{Drawing::Kind::Text};
+  Drawing drawing(Drawing::Kind::Text);
   drawing.target = RECT{x, y, x + extent.cx, y + extent.cy};
   drawing.text = std::move(text);
   drawing.color = GetTextColor(hdc);

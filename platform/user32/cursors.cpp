@@ -214,7 +214,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   if (!IsImage(hIcon)) return Fail(ERROR_INVALID_CURSOR_HANDLE, FALSE);
   if (cxWidth == 0) cxWidth = GetSystemMetrics(SM_CXICON);
   if (cyWidth == 0) cyWidth = GetSystemMetrics(SM_CYICON);
-  gdi32::Drawing drawing{gdi32::Drawing::Kind::Icon};
+  gdi32::Drawing drawing(gdi32::Drawing::Kind::Icon);
   drawing.target = RECT{xLeft, yTop, xLeft + cxWidth, yTop + cyWidth};
   drawing.icon = hIcon;
   gdi32::Record(hdc, std::move(drawing));

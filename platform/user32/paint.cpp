@@ -175,7 +175,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (!lprc || !gdi32::IsDeviceContext(hDC)) return 0;
   COLORREF color = gdi32::BrushColor(hbr);
   if (color == CLR_INVALID) return 0;
-  gdi32::Drawing drawing{gdi32::Drawing::Kind::Fill};
+  gdi32::Drawing drawing(gdi32::Drawing::Kind::Fill);
   drawing.target = *lprc;
   drawing.color = color;
   gdi32::Record(hDC, std::move(drawing));

@@ -11,7 +11,7 @@
 
 #include "dialog_ids.h"
 #include "test_controls.h"
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

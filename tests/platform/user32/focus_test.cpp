@@ -2,7 +2,7 @@
 // disabling and hiding do to the focus, and activation among a thread's windows.
 #include <sim/faults.h>
 
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and its focus window as the thread takes them; TranslateMessage makes characters.
 #include <sim/user32.h>
 
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

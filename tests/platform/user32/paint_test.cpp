@@ -4,7 +4,7 @@
 #include <sim/user32.h>
 
 #include "dialog_ids.h"
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // windows above their owner, FindWindow(Ex)W, the enumerations, parents and ancestors.
 #include <sim/user32.h>
 
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

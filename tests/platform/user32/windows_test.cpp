@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "user32_support.h"
+#include "recording_windows.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the window manager's tests share: a window class whose windows record every
+// What the tests of windows share: a window class whose windows record every
 // message they get and answer what a test tells them, windows destroyed with the
 // scope, and pumping the calling thread's queue.
 #include <gtest/gtest.h>
