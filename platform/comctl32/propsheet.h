@@ -50,11 +50,10 @@ struct Sheet {
   HWND window = nullptr;
   HWND tab = nullptr;
   RECT display{};  // where pages go, in the sheet's client coordinates
-  bool applied = false;          // an apply went through
   bool restartWindows = false;   // PSM_RESTARTWINDOWS
   bool rebootSystem = false;     // PSM_REBOOTSYSTEM
   bool closed = false;           // OK or Cancel ended it
-  INT_PTR result = 0;            // what PropertySheetW and PSM_GETRESULT give once closed
+  INT_PTR result = 0;            // 1 once an apply went through; PropertySheetW's at the end
 };
 
 // The sheet's dialog procedure (propsheet_protocol.cpp). WM_INITDIALOG's parameter

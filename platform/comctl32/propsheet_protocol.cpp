@@ -133,7 +133,7 @@ bool Apply(Sheet& sheet, bool ok) {
   }
   for (SheetPage& page : sheet.pages) page.changed = false;
   UpdateApply(sheet);
-  sheet.applied = true;
+  sheet.result = 1;
   return true;
 }
 
@@ -158,7 +158,7 @@ void PressCancel(Sheet& sheet, bool closeBox) {
     Notify(sheet, page, PSN_RESET, closeBox);
     if (!Alive(sheet)) return;
   }
-  Close(sheet, sheet.applied ? 1 : 0);
+  Close(sheet, sheet.result);
 }
 
 void PressHelp(Sheet& sheet) {
@@ -192,14 +192,14 @@ LRESULT AddPage(Sheet& sheet, HPROPSHEETPAGE handle) {
   return TRUE;
 }
 
-// The page shown gives way to its successor (its predecessor when last) without being
-// asked; the removed page is destroyed.
+// The page shown gives way to the one before it (the one after when it is the first)
+// without being asked; the removed page is destroyed.
 void RemovePage(Sheet& sheet, WPARAM index, HPROPSHEETPAGE handle) {
   int target = handle ? IndexOf(sheet, handle) : static_cast<int>(index);
   if (!IsIndex(sheet, target)) return;
   HPROPSHEETPAGE removed = sheet.pages[target].handle;
   if (target == sheet.current) {
-    int next = IsIndex(sheet, target + 1) ? target + 1 : target - 1;
+    int next = target > 0 ? target - 1 : target + 1;
     if (next < 0 || !Select(sheet, next)) sheet.current = -1;
     if (!Alive(sheet)) return;
   }
@@ -286,7 +286,7 @@ INT_PTR Message(HWND hwnd, Sheet& sheet, UINT message, WPARAM wParam, LPARAM lPa
     }
     case PSM_GETCURRENTPAGEHWND:
       return Answer(hwnd, sheet.closed ? 0 : reinterpret_cast<LRESULT>(CurrentWindow(sheet)));
-    case PSM_GETRESULT: return Answer(hwnd, sheet.closed ? sheet.result : -1);
+    case PSM_GETRESULT: return Answer(hwnd, sheet.result);
     default: return FALSE;
   }
 }

@@ -3,16 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/world.h"
-#include "gdi32/text_metrics.h"
-#include "user32/classes.h"
+#include "comctl32/control.h"
 
 namespace winplat::comctl32 {
 namespace {
@@ -36,62 +31,18 @@ struct TabState {
   HFONT font = nullptr;
 };
 
-// The state of each tab control, kept here rather than in the window so that a world
-// reset, which drops windows without messages, drops it too.
-struct Controls {
-  std::mutex lock;
-  std::map<HWND, std::shared_ptr<TabState>> states;
-};
+WindowStates<TabState> states;
 
-Controls& AllControls() {
-  static Controls* controls = new Controls;  // lives for the whole process
-  return *controls;
+LONG RowHeight(const TabState& state) { return LineHeight(state.font) + kHeightPadding; }
+
+LONG TabWidth(const TabState& state, size_t index) {
+  return TextSize(state.font, state.items[index].text).cx + kTextPadding;
 }
-
-const ResetHook resetTabs(ResetRank::Ui, [] {
-  std::map<HWND, std::shared_ptr<TabState>> dropped;
-  std::lock_guard guard(AllControls().lock);
-  dropped.swap(AllControls().states);
-});
-
-std::shared_ptr<TabState> StateOf(HWND hwnd) {
-  Controls& controls = AllControls();
-  std::lock_guard guard(controls.lock);
-  auto it = controls.states.find(hwnd);
-  return it == controls.states.end() ? nullptr : it->second;
-}
-
-void Attach(HWND hwnd) {
-  Controls& controls = AllControls();
-  std::lock_guard guard(controls.lock);
-  controls.states[hwnd] = std::make_shared<TabState>();
-}
-
-void Detach(HWND hwnd) {
-  std::shared_ptr<TabState> dropped;
-  Controls& controls = AllControls();
-  std::lock_guard guard(controls.lock);
-  auto it = controls.states.find(hwnd);
-  if (it == controls.states.end()) return;
-  dropped = std::move(it->second);
-  controls.states.erase(it);
-}
-
-LOGFONTW FontOf(const TabState& state) {
-  HFONT font = state.font ? state.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  LOGFONTW description{};
-  GetObjectW(font, sizeof description, &description);
-  return description;
-}
-
-LONG RowHeight(const TabState& state) { return gdi32::MetricsOf(FontOf(state)).tmHeight + kHeightPadding; }
 
 RECT ItemRect(const TabState& state, size_t index) {
-  LOGFONTW font = FontOf(state);
   LONG left = kRowLeft;
-  for (size_t i = 0; i < index; ++i) left += gdi32::ExtentOf(font, state.items[i].text).cx + kTextPadding;
-  LONG width = gdi32::ExtentOf(font, state.items[index].text).cx + kTextPadding;
-  return RECT{left, kRowTop, left + width, kRowTop + RowHeight(state)};
+  for (size_t i = 0; i < index; ++i) left += TabWidth(state, i);
+  return RECT{left, kRowTop, left + TabWidth(state, index), kRowTop + RowHeight(state)};
 }
 
 bool IsItem(const TabState& state, WPARAM index) {
@@ -99,9 +50,9 @@ bool IsItem(const TabState& state, WPARAM index) {
 }
 
 // TRUE from the parent refuses, for TCN_SELCHANGING.
-LRESULT NotifyParent(HWND hwnd, UINT code) {
-  NMHDR header{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
-  return SendMessageW(GetParent(hwnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+LRESULT Notify(HWND hwnd, UINT code) {
+  NMHDR header{};
+  return NotifyParent(hwnd, header, code);
 }
 
 LRESULT InsertItem(TabState& state, WPARAM wParam, const TCITEMW* item) {
@@ -186,62 +137,48 @@ void AdjustRect(const TabState& state, bool larger, RECT* rect) {
 }
 
 // A click on another tab: the parent may refuse the change before it, and learns of it after.
-void Click(HWND hwnd, const std::shared_ptr<TabState>& state, LPARAM lParam) {
-  POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  int index = HitTest(*state, point, nullptr);
-  if (index < 0 || index == state->selected) return;
-  if (NotifyParent(hwnd, TCN_SELCHANGING)) return;
-  if (!IsWindow(hwnd) || !IsItem(*state, static_cast<WPARAM>(index))) return;
-  state->selected = index;
+void Click(TabState& state, HWND hwnd, LPARAM lParam) {
+  int index = HitTest(state, PointOf(lParam), nullptr);
+  if (index < 0 || index == state.selected) return;
+  if (Notify(hwnd, TCN_SELCHANGING)) return;
+  if (!IsWindow(hwnd) || !IsItem(state, static_cast<WPARAM>(index))) return;
+  state.selected = index;
   InvalidateRect(hwnd, nullptr, TRUE);
-  NotifyParent(hwnd, TCN_SELCHANGE);
+  Notify(hwnd, TCN_SELCHANGE);
 }
 
-LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) Attach(hwnd);
-  std::shared_ptr<TabState> state = StateOf(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT Handle(TabState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(state->items.size());
-    case TCM_INSERTITEMW: return InsertItem(*state, wParam, reinterpret_cast<const TCITEMW*>(lParam));
-    case TCM_DELETEITEM: return DeleteItem(*state, wParam);
+    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(state.items.size());
+    case TCM_INSERTITEMW: return InsertItem(state, wParam, reinterpret_cast<const TCITEMW*>(lParam));
+    case TCM_DELETEITEM: return DeleteItem(state, wParam);
     case TCM_DELETEALLITEMS:
-      state->items.clear();
-      state->selected = -1;
+      state.items.clear();
+      state.selected = -1;
       return TRUE;
-    case TCM_GETITEMW: return GetItem(*state, wParam, reinterpret_cast<TCITEMW*>(lParam));
-    case TCM_SETITEMW: return SetItem(*state, wParam, reinterpret_cast<const TCITEMW*>(lParam));
-    case TCM_GETCURSEL: return state->selected;
-    case TCM_SETCURSEL: return SetCurSel(*state, wParam);
-    case TCM_GETITEMRECT: return GetItemRect(*state, wParam, reinterpret_cast<RECT*>(lParam));
+    case TCM_GETITEMW: return GetItem(state, wParam, reinterpret_cast<TCITEMW*>(lParam));
+    case TCM_SETITEMW: return SetItem(state, wParam, reinterpret_cast<const TCITEMW*>(lParam));
+    case TCM_GETCURSEL: return state.selected;
+    case TCM_SETCURSEL: return SetCurSel(state, wParam);
+    case TCM_GETITEMRECT: return GetItemRect(state, wParam, reinterpret_cast<RECT*>(lParam));
     case TCM_HITTEST: {
       auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
-      return info ? HitTest(*state, info->pt, &info->flags) : -1;
+      return info ? HitTest(state, info->pt, &info->flags) : -1;
     }
-    case TCM_ADJUSTRECT: AdjustRect(*state, wParam != 0, reinterpret_cast<RECT*>(lParam)); return 0;
-    case WM_LBUTTONDOWN: Click(hwnd, state, lParam); return 0;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_NCDESTROY: {
-      LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      Detach(hwnd);
-      return result;
-    }
+    case TCM_ADJUSTRECT: AdjustRect(state, wParam != 0, reinterpret_cast<RECT*>(lParam)); return 0;
+    case WM_LBUTTONDOWN: Click(state, hwnd, lParam); return 0;
+    case WM_SETFONT: state.font = reinterpret_cast<HFONT>(wParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
+LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return states.Dispatch(hwnd, message, wParam, lParam, Handle);
+}
+
 const struct TabClass {
-  TabClass() {
-    WNDCLASSEXW tab{};
-    tab.cbSize = sizeof tab;
-    tab.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    tab.lpfnWndProc = TabProc;
-    tab.lpszClassName = WC_TABCONTROLW;
-    user32::RegisterSystemClass(tab);
-  }
+  TabClass() { RegisterControlClass(WC_TABCONTROLW, TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW); }
 } tabClass;
 
 }  // namespace

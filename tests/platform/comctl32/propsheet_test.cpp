@@ -132,7 +132,7 @@ TEST_F(SheetTest, RefusedApplyKeepsTheSheetOpen) {
     EXPECT_EQ(TakeLog(), c.log) << "answer " << c.answer << ": the pages after it are not asked";
     EXPECT_EQ(Shown(), script_.windows[c.shownAfter]) << "answer " << c.answer;
     EXPECT_TRUE(ApplyEnabled()) << "nothing was applied";
-    EXPECT_EQ(PropSheet_GetResult(sheet_), -1) << "still open";
+    EXPECT_EQ(PropSheet_GetResult(sheet_), 0) << "nothing applied yet";
     DestroyWindow(sheet_);
   }
 }

@@ -107,35 +107,6 @@ inline UINT CALLBACK PageCallback(HWND, UINT message, PROPSHEETPAGEW* page) {
 // The key of a page callback's scripted answer (Script::answers).
 inline UINT CallbackKey(UINT message) { return 0x10000 + message; }
 
-// Stand-in push buttons for the sheet's OK, Cancel, Apply and Help while the platform
-// has none: clicked, they tell their parent as the platform's do.
-class SheetButtons {
- public:
-  SheetButtons() {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(nullptr, L"Button", &existing)) return;
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.style = CS_GLOBALCLASS;
-    description.lpfnWndProc = Proc;
-    description.lpszClassName = L"Button";
-    registered_ = RegisterClassExW(&description) != 0;
-  }
-  ~SheetButtons() {
-    if (registered_) UnregisterClassW(L"Button", nullptr);
-  }
-  SheetButtons(const SheetButtons&) = delete;
-  SheetButtons& operator=(const SheetButtons&) = delete;
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GETDLGCODE) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  bool registered_ = false;
-};
-
 class SheetTest : public testing::Test {
  protected:
   static constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\Comctl32Test.dll";
@@ -215,17 +186,15 @@ class SheetTest : public testing::Test {
     SendMessageW(Tab(), WM_LBUTTONDOWN, 0,
                  MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
   }
-  // A user's click on one of the sheet's buttons, which an enabled button reports.
+  // A user's click on one of the sheet's buttons; a disabled one takes none.
   void ClickButton(int id) {
     HWND button = GetDlgItem(sheet_, id);
     ASSERT_NE(button, nullptr) << id;
-    if (IsWindowEnabled(button))
-      SendMessageW(sheet_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    if (IsWindowEnabled(button)) SendMessageW(button, BM_CLICK, 0, 0);
   }
   Log TakeLog() { return std::exchange(script_.log, {}); }
 
   wintest::TestControls controls_;
-  SheetButtons buttons_;
   HMODULE module_ = nullptr;
   Script script_;
   HWND sheet_ = nullptr;
