@@ -174,9 +174,9 @@ HWND MakePageWindow(HPROPSHEETPAGE page, HWND sheet) {
   PageRef record = Find(page);
   if (!record) return nullptr;
   if (record->window && IsWindow(record->window)) return record->window;
-  if (!Callback(*record, PSPCB_CREATE)) return nullptr;
+  // The callback comes last before the window: a page object may take its window then.
   std::optional<resources::DialogTemplate> t = PageTemplate(page);
-  if (!t) return nullptr;
+  if (!t || !Callback(*record, PSPCB_CREATE)) return nullptr;
   PROPSHEETPAGEW& header = record->Header();
   record->window = user32::CreateFromTemplate(header.hInstance, *t, sheet, header.pfnDlgProc,
                                               reinterpret_cast<LPARAM>(&header), false);
