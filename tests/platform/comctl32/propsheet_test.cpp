@@ -199,6 +199,20 @@ TEST_F(SheetTest, CancelAsksThePageShownThenResetsEveryPage) {
   EXPECT_EQ(PropSheet_GetResult(sheet_), 1) << "an apply went through before";
 }
 
+TEST_F(SheetTest, EnterAndEscapeInAPageReachTheSheetsButtons) {
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    ASSERT_NE(Modeless(ThreePages()), nullptr);
+    HWND edit = GetDlgItem(Shown(), IDC_PAGE_EDIT);
+    SetFocus(edit);
+    TakeLog();
+    MSG msg{edit, WM_KEYDOWN, key, 0, 0, {}};
+    EXPECT_TRUE(PropSheet_IsDialogMessage(sheet_, &msg));
+    EXPECT_EQ(TakeLog(), key == VK_RETURN ? (Log{"0:KILLACTIVE", "0:APPLY(1)"}) : (Log{"0:QUERYCANCEL", "0:RESET"}));
+    EXPECT_EQ(Shown(), nullptr);
+    DestroyWindow(sheet_);
+  }
+}
+
 TEST_F(SheetTest, ModalSheetRunsUntilClosedAndGivesItsResult) {
   wintest::RecordingClass recorder;
   wintest::OwnedWindow owner(recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
