@@ -9,6 +9,8 @@ namespace winplat {
 // reset first. Areas that hold handles to others' objects reset before them.
 enum class ResetRank : int {
   Ui = 100,
+  // Device installation: device information sets hold co-installers the loader mapped.
+  Setup = 150,
   Provider = 200,
   Wbem = 300,
   Com = 400,

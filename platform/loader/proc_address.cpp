@@ -3,6 +3,7 @@
 
 #include "base/last_error.h"
 #include "loader/builtin_registry.h"
+#include "loader/hidden_exports.h"
 #include "loader/module_table.h"
 
 namespace winplat::loader {
@@ -39,6 +40,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   auto guard = LockLoader();
   Module* module = FindModule(hModule);
   if (!module || !module->IsImage()) return Fail(ERROR_MOD_NOT_FOUND, nullptr);
+  if (!IS_INTRESOURCE(lpProcName) && IsHiddenExport(module->path, lpProcName))
+    return Fail(ERROR_PROC_NOT_FOUND, nullptr);
   switch (module->kind) {
     case ModuleKind::Builtin:
       return FromBuiltin(*module->builtin, lpProcName);

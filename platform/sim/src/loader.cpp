@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "files/sandbox.h"
 #include "loader/builtin_registry.h"
+#include "loader/hidden_exports.h"
 #include "loader/module_table.h"
 
 namespace sim::loader {
@@ -21,6 +22,10 @@ std::vector<LoadedModule> LoadedModules() {
                       module->kind == ModuleKind::Builtin, module->threadCallsDisabled});
   }
   return result;
+}
+
+void HideExport(const std::wstring& fileName, const std::string& exportName) {
+  winplat::loader::HideExport(fileName, exportName);
 }
 
 void InstallFile(const std::filesystem::path& builtFile, const std::wstring& windowsPath) {

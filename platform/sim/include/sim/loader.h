@@ -27,6 +27,10 @@ struct LoadedModule {
 // every process, in load order.
 std::vector<LoadedModule> LoadedModules();
 
+// From now on GetProcAddress does not find the export in the library of that file name
+// ("TeamPane.dll", any case), as in an older version of the library that lacks it.
+void HideExport(const std::wstring& fileName, const std::string& exportName);
+
 // Copies a file of the build (a shared object or a resource module) into the
 // machine's drives at a Windows path, making the folders it needs.
 void InstallFile(const std::filesystem::path& builtFile, const std::wstring& windowsPath);

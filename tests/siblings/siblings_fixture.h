@@ -1,0 +1,68 @@
+#pragma once
+// The sample machine with the sibling libraries where the product's setup puts them,
+// loaded through the module's library families, and a provider connection to hand them.
+#include <gtest/gtest.h>
+#include <sim/machine.h>
+#include <sim/siblings.h>
+#include <windows.h>
+
+#include "accesor.h"
+#include "com_thread.h"
+#include "helper.h"
+#include "siblings/exports.h"
+
+namespace siblings_test {
+
+// The sample machine's devices by their NetCfgInstanceId.
+inline constexpr wchar_t kE118[] = L"{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
+inline constexpr wchar_t kS412Port1[] = L"{A412E5B8-62A6-4C1E-B9F6-F42500AB78C9}";
+inline constexpr wchar_t kS412Port2[] = L"{3486D5C3-C568-42CE-B78E-BB5AA6050C01}";
+inline constexpr wchar_t kTeam[] = L"{4475828A-7BBE-4AA0-AB46-86328C6D7579}";
+inline constexpr wchar_t kManagementVlan[] = L"{70A319D5-A4AF-452C-8A0A-F6823BED061D}";  // on S-412 port 1
+inline constexpr wchar_t kStorageVlan[] = L"{0CCE6BD0-9245-4030-A3B3-F41E4E130C78}";     // on the team
+
+class SiblingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
+    ASSERT_TRUE(loaded) << loaded.error;
+    ASSERT_EQ(m_accesor.InitAccesor(), S_OK);
+  }
+  void TearDown() override {
+    m_accesor.UninitAccesor();
+    for (HMODULE library : m_loaded) FreeLibrary(library);
+  }
+
+  // The library as the module loads it ("TAVO\TeamPane.dll"), freed after the test.
+  HMODULE Load(const wchar_t* name) {
+    HMODULE library = CHelper().TVLoadLibrary(CQorString(L"TAVO\\") + CQorString(name) + CQorString(L".dll"));
+    if (library) m_loaded.push_back(library);
+    return library;
+  }
+
+  template <class Function>
+  Function Export(const wchar_t* library, const char* name) {
+    HMODULE module = Load(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+  }
+
+  // The team's and a VLAN's provider ids, as the libraries give them.
+  std::wstring TeamId() {
+    std::wstring id;
+    EXPECT_TRUE(Export<siblings::TeamGetTeamIdFn>(sim::siblings::kTeamPane, "TEAM_GetTeamID")(&m_accesor, kTeam, id));
+    sim::siblings::ClearCalls();
+    return id;
+  }
+  std::wstring VlanId(const wchar_t* vlan) {
+    std::wstring id;
+    EXPECT_TRUE(Export<siblings::VlanGetVlanIdFn>(sim::siblings::kVLANPane, "VLAN_GetVLANID")(&m_accesor, vlan, id));
+    sim::siblings::ClearCalls();
+    return id;
+  }
+
+  qortest::ComThread m_com;
+  CAccesor m_accesor{L"127.0.0.1"};
+  std::vector<HMODULE> m_loaded;
+};
+
+}  // namespace siblings_test
