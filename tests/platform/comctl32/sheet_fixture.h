@@ -109,11 +109,11 @@ inline UINT CallbackKey(UINT message) { return 0x10000 + message; }
 
 class SheetTest : public testing::Test {
  protected:
-  static constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\Comctl32Test.dll";
+  static constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\Comctl32Pages.dll";
   static constexpr int kApplyId = 0x3021;
 
   void SetUp() override {
-    sim::loader::InstallFile(QOR_COMCTL32_TEST_MODULE, kModulePath);
+    sim::loader::InstallFile(QOR_COMCTL32_PAGES_MODULE, kModulePath);
     module_ = LoadLibraryExW(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module_, nullptr);
     Current() = &script_;
