@@ -8,20 +8,16 @@
 #include <exdisp.h>
 #include <gtest/gtest.h>
 #include <sim/atl.h>
-#include <sim/loader.h>
 
 #include <string>
 #include <vector>
 
+#include "atl_fixture.h"
 #include "atl_ids.h"
 #include "recording_windows.h"
 #include "test_controls.h"
 
 namespace {
-
-constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\AtlTest.dll";
-
-CAppModule module;
 
 using Log = std::vector<std::string>;
 
@@ -105,19 +101,14 @@ class CTestPage : public CAxPropertyPageImpl<CTestPage<id>> {
 using CLinkPage = CTestPage<IDD_LINK_PAGE>;
 using CPowerPage = CTestPage<IDD_POWER_PAGE>;
 
-class PropertyPageTest : public testing::Test {
+class PropertyPageTest : public atltest::ResourceModuleTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-    sim::loader::InstallFile(QOR_ATL_TEST_MODULE, kModulePath);
-    resources_ = LoadLibraryExW(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(resources_, nullptr);
-    module.Init(nullptr, GetModuleHandleW(nullptr));
-    module.SetResourceInstance(resources_);
+    ResourceModuleTest::SetUp();
   }
   void TearDown() override {
-    module.Term();
-    FreeLibrary(resources_);
+    ResourceModuleTest::TearDown();
     CoUninitialize();
   }
 
@@ -135,7 +126,6 @@ class PropertyPageTest : public testing::Test {
   Log Take() { return std::exchange(log_, {}); }
 
   wintest::TestControls controls_;
-  HMODULE resources_ = nullptr;
   HWND sheet_ = nullptr;
   Log log_;
 };
