@@ -214,21 +214,33 @@ CHelper::~CHelper() = default;
 
 HMODULE CHelper::TVLoadLibrary(CQorString wsLibrary) {
   CQorFunctionTrace cTrace(L"CHelper::TVLoadLibrary");
+  CQorString wsPath;
+  if (!FindLibraryPath(wsLibrary, wsPath)) return nullptr;
+  return LoadLibraryW(wsPath.c_str());
+}
+
+HMODULE CHelper::TVLoadResourceLibrary(CQorString wsLibrary) {
+  CQorFunctionTrace cTrace(L"CHelper::TVLoadResourceLibrary");
+  CQorString wsPath;
+  if (!FindLibraryPath(wsLibrary, wsPath)) return nullptr;
+  return LoadLibraryExW(wsPath.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+}
+
+bool CHelper::FindLibraryPath(CQorString wsLibrary, CQorString& wsPath) {
   CQorString wsName;
   CQorString wsBase;
   StripLibraryName(wsLibrary, wsName, wsBase);
 
-  CQorString wsPath;
   bool bFound = IsOneOf(wsName, kAgents) && GetAgentInstalledDir(wsName, wsPath) && IsAbsolutePath(wsPath);
   if (!bFound) bFound = FamilyPath(*this, wsName, wsBase, wsPath);
   if (!bFound) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"ERROR:  Unable to find path to library!  Defaulting to no path %s",
                      wsLibrary.c_str());
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    return false;
   }
   if (!EndsWithNoCase(wsPath, kLibraryExtension)) wsPath.append(kLibraryExtension);
-  return LoadLibraryW(wsPath.c_str());
+  return true;
 }
 
 bool CHelper::StripLibraryName(CQorString wsInput, CQorString& wsName, CQorString& wsBase) {
