@@ -49,3 +49,10 @@ add_library(qor_objpath STATIC "${CMAKE_CURRENT_LIST_DIR}/windows/objpath.cpp")
 target_include_directories(qor_objpath PUBLIC "${qor_sdk_dir}")
 target_link_libraries(qor_objpath PUBLIC qor_windows_sdk PRIVATE qor_warnings)
 target_link_libraries(winplat INTERFACE qor_objpath)
+
+# ATL's control-hosting window procedure ("AtlAxWin140"), which ATL's own library would
+# bring: an OLE container of this build's, over the platform's public API.
+add_library(qor_atlhost STATIC "${CMAKE_CURRENT_LIST_DIR}/windows/atlhost.cpp")
+target_include_directories(qor_atlhost PUBLIC "${qor_sdk_dir}")
+target_link_libraries(qor_atlhost PUBLIC qor_windows_sdk PRIVATE qor_warnings)
+target_link_libraries(winplat INTERFACE qor_atlhost)
