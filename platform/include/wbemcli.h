@@ -5,6 +5,9 @@
 // published bit patterns, so they compare equal to the HRESULTs that carry them. The call
 // flags are constants rather than enumerators, so that flags of different kinds combine
 // (WBEM_FLAG_UPDATE_ONLY | WBEM_FLAG_USE_AMENDED_QUALIFIERS) without a warning.
+// As on the platform, the interfaces come after windows.h, so that the drawing API's
+// GetObject name means the same here in every file.
+#include <windows.h>
 #include <oaidl.h>
 #include <oleauto.h>
 #include <unknwn.h>

@@ -1,12 +1,14 @@
-// LoadBitmapW, LoadImageW and the table of bitmap objects.
+// LoadBitmapW, the loaders of LoadImageW's bitmaps, and the table of bitmap objects.
 #include "resources/bitmap.h"
 
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "base/world.h"
+#include "com/live_counts.h"
 #include "files/sandbox.h"
 #include "resources/lookup.h"
 #include "resources/utf16.h"
@@ -17,8 +19,14 @@ namespace {
 struct BitmapTable {
   std::mutex lock;
   std::map<ULONG_PTR, std::shared_ptr<const Bitmap>> bitmaps;
+  std::set<ULONG_PTR> shared;
   ULONG_PTR next = 0;
 };
+
+com::LiveCounter& Counter() {
+  static com::LiveCounter* counter = new com::LiveCounter;
+  return *counter;
+}
 
 BitmapTable& Table() {
   static BitmapTable* table = new BitmapTable;
@@ -28,10 +36,15 @@ BitmapTable& Table() {
 const ResetHook resetBitmaps(ResetRank::Ui, [] {
   BitmapTable& table = Table();
   std::lock_guard guard(table.lock);
+  Counter().Report();
   table.bitmaps.clear();
+  table.shared.clear();
+  Counter().Rebase();
 });
 
-HBITMAP FromModule(HINSTANCE module, LPCWSTR name) {
+}  // namespace
+
+HBITMAP LoadBitmapResource(HINSTANCE module, LPCWSTR name, bool shared) {
   auto key = name ? KeyFromArgument(name) : std::nullopt;
   if (!key) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -43,10 +56,10 @@ HBITMAP FromModule(HINSTANCE module, LPCWSTR name) {
     SetLastError(error);
     return nullptr;
   }
-  return CreateBitmapObject(found->resource->data, found->resource->size);
+  return CreateBitmapObject(found->resource->data, found->resource->size, shared);
 }
 
-HBITMAP FromFile(LPCWSTR path) {
+HBITMAP LoadBitmapFile(LPCWSTR path, bool shared) {
   files::Location location = files::Locate(path ? path : L"");
   std::ifstream in(location ? location.host : std::filesystem::path(), std::ios::binary);
   if (!location || !in) {
@@ -59,12 +72,10 @@ HBITMAP FromFile(LPCWSTR path) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  return CreateBitmapObject(bytes.data() + kFileHeader, bytes.size() - kFileHeader);
+  return CreateBitmapObject(bytes.data() + kFileHeader, bytes.size() - kFileHeader, shared);
 }
 
-}  // namespace
-
-HBITMAP CreateBitmapObject(const BYTE* dib, size_t size) {
+HBITMAP CreateBitmapObject(const BYTE* dib, size_t size, bool shared) {
   auto bitmap = std::make_shared<Bitmap>();
   DWORD headerSize = size >= 4 ? ReadDword(dib) : 0;
   if (headerSize == 12 && size >= 12) {
@@ -86,6 +97,10 @@ HBITMAP CreateBitmapObject(const BYTE* dib, size_t size) {
   // mistaken for a pointer.
   ULONG_PTR handle = 0x00050000 + 4 * ++table.next;
   table.bitmaps[handle] = std::move(bitmap);
+  if (shared)
+    table.shared.insert(handle);
+  else
+    Counter().Add();
   return reinterpret_cast<HBITMAP>(handle);
 }
 
@@ -99,8 +114,13 @@ std::shared_ptr<const Bitmap> FindBitmap(HBITMAP handle) {
 bool DeleteBitmapObject(HBITMAP handle) {
   BitmapTable& table = Table();
   std::lock_guard guard(table.lock);
-  return table.bitmaps.erase(reinterpret_cast<ULONG_PTR>(handle)) != 0;
+  auto value = reinterpret_cast<ULONG_PTR>(handle);
+  if (!table.bitmaps.erase(value)) return false;
+  if (!table.shared.erase(value)) Counter().Remove();
+  return true;
 }
+
+size_t LiveBitmaps() { return Counter().Count(); }
 
 }  // namespace winplat::resources
 
@@ -112,13 +132,5 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return FromModule(hInstance, lpBitmapName);
-}
-
-HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int, int, UINT fuLoad) {
-  if (type != IMAGE_BITMAP) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-  }
-  return (fuLoad & LR_LOADFROMFILE) ? FromFile(name) : FromModule(hInst, name);
+  return LoadBitmapResource(hInstance, lpBitmapName);
 }

@@ -15,9 +15,16 @@ struct Bitmap {
   WORD bitCount = 0;
 };
 
-// A new handle to a copy of a DIB; null when the bytes do not start with a header.
-HBITMAP CreateBitmapObject(const BYTE* dib, size_t size);
+// A new handle to a copy of a DIB; null when the bytes do not start with a header. A
+// `shared` bitmap (LR_SHARED) belongs to the process and is not a test's to release.
+HBITMAP CreateBitmapObject(const BYTE* dib, size_t size, bool shared = false);
 std::shared_ptr<const Bitmap> FindBitmap(HBITMAP handle);
 bool DeleteBitmapObject(HBITMAP handle);
+// Bitmaps made and not deleted (shared ones aside), for the drawing area's live count.
+size_t LiveBitmaps();
+
+// The loaders of LoadBitmapW and LoadImageW: a module's RT_BITMAP resource, a .bmp file.
+HBITMAP LoadBitmapResource(HINSTANCE module, LPCWSTR name, bool shared = false);
+HBITMAP LoadBitmapFile(LPCWSTR path, bool shared = false);
 
 }  // namespace winplat::resources

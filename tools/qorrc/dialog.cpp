@@ -1,5 +1,7 @@
 // name DIALOGEX x, y, cx, cy [, helpID] [options] BEGIN controls END, written as a
-// DLGTEMPLATEEX and its DLGITEMTEMPLATEEX entries.
+// DLGTEMPLATEEX and its DLGITEMTEMPLATEEX entries; the older name DIALOG x, y, cx, cy,
+// as a DLGTEMPLATE with its DLGITEMTEMPLATE entries (16-bit ids, no help ids, a FONT
+// of size and typeface only).
 //
 // Styles follow the platform's compiler: a dialog without STYLE is a pop-up with a
 // border and a system menu, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; every
@@ -42,6 +44,7 @@ struct Item {
 };
 
 struct Dialog {
+  bool extended = true;
   uint32_t helpId = 0, exStyle = 0, style = WS_POPUP | WS_BORDER | WS_SYSMENU;
   int16_t x = 0, y = 0, cx = 0, cy = 0;
   NameOrOrdinal menu, windowClass;
@@ -172,9 +175,9 @@ void ReadOptions(Script& script, Dialog& dialog, uint16_t& language) {
       dialog.pointSize = script.Word();
       script.In().Expect(",");
       dialog.typeface = script.Text();
-      if (script.AcceptComma()) dialog.weight = script.Word();
-      if (script.AcceptComma()) dialog.italic = static_cast<uint8_t>(script.Word());
-      if (script.AcceptComma()) dialog.charset = static_cast<uint8_t>(script.Word());
+      if (dialog.extended && script.AcceptComma()) dialog.weight = script.Word();
+      if (dialog.extended && script.AcceptComma()) dialog.italic = static_cast<uint8_t>(script.Word());
+      if (dialog.extended && script.AcceptComma()) dialog.charset = static_cast<uint8_t>(script.Word());
     } else if (script.AcceptKeyword("MENU")) {
       ResourceName menu = script.Name();
       dialog.menu = menu.isId ? NameOrOrdinal{menu.id, {}} : NameOrOrdinal{std::nullopt, menu.name};
@@ -190,9 +193,8 @@ void ReadOptions(Script& script, Dialog& dialog, uint16_t& language) {
   }
 }
 
-std::vector<uint8_t> Write(const Dialog& dialog) {
+std::vector<uint8_t> WriteExtended(const Dialog& dialog, uint32_t style) {
   ByteWriter out;
-  uint32_t style = dialog.style | (dialog.hasCaption ? WS_CAPTION : 0) | (dialog.hasFont ? DS_SETFONT : 0);
   out.U16(1);
   out.U16(0xFFFF);
   out.U32(dialog.helpId);
@@ -224,10 +226,44 @@ std::vector<uint8_t> Write(const Dialog& dialog) {
   return std::move(out.Bytes());
 }
 
+// The classic layout starts with the style and counts creation data with its own
+// size word, which an item without data leaves at 0.
+std::vector<uint8_t> WriteClassic(const Dialog& dialog, uint32_t style) {
+  ByteWriter out;
+  out.U32(style);
+  out.U32(dialog.exStyle);
+  out.U16(static_cast<uint32_t>(dialog.items.size()));
+  for (int16_t value : {dialog.x, dialog.y, dialog.cx, dialog.cy}) out.U16(static_cast<uint16_t>(value));
+  dialog.menu.Write(out);
+  dialog.windowClass.Write(out);
+  out.String(dialog.caption);
+  if (style & DS_SETFONT) {
+    out.U16(dialog.pointSize);
+    out.String(dialog.typeface);
+  }
+  for (const Item& item : dialog.items) {
+    out.Align(4);
+    out.U32(item.style);
+    out.U32(item.exStyle);
+    for (int16_t value : {item.x, item.y, item.cx, item.cy}) out.U16(static_cast<uint16_t>(value));
+    out.U16(static_cast<uint16_t>(item.id));
+    item.windowClass.Write(out);
+    item.text.Write(out);
+    out.U16(0);
+  }
+  return std::move(out.Bytes());
+}
+
+std::vector<uint8_t> Write(const Dialog& dialog) {
+  uint32_t style = dialog.style | (dialog.hasCaption ? WS_CAPTION : 0) | (dialog.hasFont ? DS_SETFONT : 0);
+  return dialog.extended ? WriteExtended(dialog, style) : WriteClassic(dialog, style);
+}
+
 }  // namespace
 
-void CompileDialog(Script& script, const ResourceName& name, const Location& where) {
+void CompileDialog(Script& script, const ResourceName& name, const Location& where, bool extended) {
   Dialog dialog;
+  dialog.extended = extended;
   uint16_t language = script.Options();
   Item frame;
   ReadRectangle(script, frame);
@@ -235,7 +271,7 @@ void CompileDialog(Script& script, const ResourceName& name, const Location& whe
   dialog.y = frame.y;
   dialog.cx = frame.cx;
   dialog.cy = frame.cy;
-  if (script.AcceptComma()) dialog.helpId = script.Dword();
+  if (extended && script.AcceptComma()) dialog.helpId = script.Dword();
   ReadOptions(script, dialog, language);
   script.Begin();
   while (!script.AcceptEnd()) {
@@ -251,6 +287,9 @@ void CompileDialog(Script& script, const ResourceName& name, const Location& whe
     dialog.items.push_back(ReadControl(script, *kind));
   }
   if (dialog.items.size() > 0xFFFF) throw CompileError(where, "too many controls");
+  if (!extended)
+    for (const Item& item : dialog.items)
+      if (item.id > 0xFFFF && item.id != 0xFFFFFFFF) throw CompileError(where, "a DIALOG control id is 16 bits");
   script.Add(ResourceName::Id(kDialog), name, language, Write(dialog), where);
 }
 

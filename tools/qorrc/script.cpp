@@ -40,7 +40,8 @@ void Script::Statement() {
   Location where = first.where;
   ResourceName name = Name();
   const Token& type = in_.Next();
-  if (type.IsKeyword("DIALOGEX")) return CompileDialog(*this, name, where);
+  if (type.IsKeyword("DIALOGEX")) return CompileDialog(*this, name, where, true);
+  if (type.IsKeyword("DIALOG")) return CompileDialog(*this, name, where, false);
   if (type.IsKeyword("VERSIONINFO")) return CompileVersionInfo(*this, name, where);
   if (type.IsKeyword("BITMAP")) return CompileBitmap(*this, name, where);
   if (type.IsKeyword("ICON")) return CompileIcon(*this, name, where);

@@ -67,7 +67,8 @@ class Script {
 };
 
 // The statements of each resource type, after its name and type keyword.
-void CompileDialog(Script& script, const ResourceName& name, const Location& where);
+// `extended`: DIALOGEX, written as a DLGTEMPLATEEX; otherwise DIALOG, as a DLGTEMPLATE.
+void CompileDialog(Script& script, const ResourceName& name, const Location& where, bool extended);
 void CompileStringTable(Script& script);
 void CompileVersionInfo(Script& script, const ResourceName& name, const Location& where);
 void CompileBitmap(Script& script, const ResourceName& name, const Location& where);

@@ -13,9 +13,6 @@ namespace {
 using winplat::resources::DialogTemplate;
 using winplat::resources::ParseDialogTemplate;
 
-constexpr DWORD WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000, WS_CAPTION = 0x00C00000,
-                WS_BORDER = 0x00800000, WS_VSCROLL = 0x00200000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000;
-
 class DialogTest : public ResourceModuleTest {
  protected:
   std::pair<const void*, DWORD> Stored(WORD id) {

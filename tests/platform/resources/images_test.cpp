@@ -10,6 +10,7 @@ using winplat::resources::FindBitmap;
 
 using ImagesTest = ResourceModuleTest;
 
+// Checks the bitmap and deletes it, as every bitmap made must be.
 void ExpectTheLogo(HANDLE handle, const char* what) {
   auto bitmap = FindBitmap(static_cast<HBITMAP>(handle));
   ASSERT_NE(bitmap, nullptr) << what;
@@ -17,6 +18,7 @@ void ExpectTheLogo(HANDLE handle, const char* what) {
   EXPECT_EQ(bitmap->height, 2) << what;
   EXPECT_EQ(bitmap->bitCount, 24) << what;
   EXPECT_EQ(bitmap->dib.size(), 40u + 2 * 12) << what << ": the header and the bits, no file header";
+  EXPECT_TRUE(DeleteObject(handle)) << what;
 }
 
 TEST_F(ImagesTest, BitmapsLoadFromTheModuleAndFromFiles) {
@@ -26,8 +28,11 @@ TEST_F(ImagesTest, BitmapsLoadFromTheModuleAndFromFiles) {
   sim::loader::InstallFile(QOR_RESOURCES_TEST_DATA "/logo.bmp", L"C:\\Program Files\\Maker\\logo.bmp");
   ExpectTheLogo(LoadImageW(nullptr, L"C:\\Program Files\\Maker\\logo.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
                 "LoadImageW from a file");
-  EXPECT_NE(LoadBitmapW(module_, MAKEINTRESOURCEW(IDB_LOGO)), LoadBitmapW(module_, MAKEINTRESOURCEW(IDB_LOGO)))
-      << "each load makes its own bitmap";
+  HBITMAP first = LoadBitmapW(module_, MAKEINTRESOURCEW(IDB_LOGO));
+  HBITMAP second = LoadBitmapW(module_, MAKEINTRESOURCEW(IDB_LOGO));
+  EXPECT_NE(first, second) << "each load makes its own bitmap";
+  DeleteObject(first);
+  DeleteObject(second);
 }
 
 TEST_F(ImagesTest, BitmapLoadsReportWhatIsMissing) {
@@ -39,7 +44,7 @@ TEST_F(ImagesTest, BitmapLoadsReportWhatIsMissing) {
       {"no such bitmap", [&] { return LoadBitmapW(module_, MAKEINTRESOURCEW(999)); }, ERROR_RESOURCE_NAME_NOT_FOUND},
       {"the platform's own bitmaps", [] { return LoadBitmapW(nullptr, MAKEINTRESOURCEW(32754)); },
        ERROR_RESOURCE_NAME_NOT_FOUND},
-      {"an icon", [&] { return LoadImageW(module_, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0); },
+      {"an icon file", [] { return LoadImageW(nullptr, L"C:\\app.ico", IMAGE_ICON, 16, 16, LR_LOADFROMFILE); },
        ERROR_NOT_SUPPORTED},
       {"no such file", [] { return LoadImageW(nullptr, L"C:\\Missing.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE); },
        ERROR_FILE_NOT_FOUND},
