@@ -19,15 +19,7 @@
   }                                                                                                    \
   BOOL _ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,   \
                              DWORD dwMsgMapID) {                                                       \
-    BOOL bHandled = TRUE;                                                                              \
-    (void)hWnd;                                                                                        \
-    (void)uMsg;                                                                                        \
-    (void)wParam;                                                                                      \
-    (void)lParam;                                                                                      \
-    (void)lResult;                                                                                     \
-    (void)bHandled;                                                                                    \
-    switch (dwMsgMapID) {                                                                              \
-      case 0:
+    _ATL_MSG_MAP_BODY()
 
 // BOOL OnInitDialog(CWindow wndFocus, LPARAM lInitParam)
 #define MSG_WM_INITDIALOG(func)                                                                    \

@@ -65,6 +65,17 @@ class _U_STRINGorID {
   LPCWSTR m_lpstr;
 };
 
+namespace _atl_detail {
+
+// A rectangle's width or height the way the platform's arithmetic wraps: with
+// rcDefault's CW_USEDEFAULT corner, 0 - CW_USEDEFAULT is CW_USEDEFAULT again, the
+// default size.
+inline int Extent(LONG from, LONG to) {
+  return static_cast<int>(static_cast<DWORD>(to) - static_cast<DWORD>(from));
+}
+
+}  // namespace _atl_detail
+
 // ---------------------------------------------------------------------------
 // CWindow: a window handle and one member per window function, each forwarding to it.
 
@@ -89,9 +100,9 @@ class CWindow {
               DWORD dwStyle = 0, DWORD dwExStyle = 0, _U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
     if (!rect.m_lpRect) rect.m_lpRect = &rcDefault;
     m_hWnd = ::CreateWindowExW(dwExStyle, lpstrWndClass, szWindowName, dwStyle, rect.m_lpRect->left,
-                               rect.m_lpRect->top, rect.m_lpRect->right - rect.m_lpRect->left,
-                               rect.m_lpRect->bottom - rect.m_lpRect->top, hWndParent, MenuOrID.m_hMenu,
-                               _AtlBaseModule.GetModuleInstance(), lpCreateParam);
+                               rect.m_lpRect->top, _atl_detail::Extent(rect.m_lpRect->left, rect.m_lpRect->right),
+                               _atl_detail::Extent(rect.m_lpRect->top, rect.m_lpRect->bottom), hWndParent,
+                               MenuOrID.m_hMenu, _AtlBaseModule.GetModuleInstance(), lpCreateParam);
     return m_hWnd;
   }
 
@@ -299,21 +310,75 @@ T* ObjectOf(HWND hWnd, const wchar_t* property) {
   return static_cast<T*>(::GetPropW(hWnd, property));
 }
 
+// The first message of a window being made: the object the thread put aside takes the
+// window; null when there is none.
+template <class T>
+T* TakeWindow(void*& pending, HWND hWnd, const wchar_t* property) {
+  auto* pThis = static_cast<T*>(std::exchange(pending, nullptr));
+  if (!pThis) return nullptr;
+  pThis->m_hWnd = hWnd;
+  ::SetPropW(hWnd, property, pThis);
+  return pThis;
+}
+
+// The messages a control sends its parent about itself, which a parent can forward or
+// reflect.
+inline bool IsParentNotification(UINT uMsg) {
+  switch (uMsg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_PARENTNOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
+  }
+}
+
+// After the outermost message of a window that is gone, the object lets it go and
+// hears its final message, after which it may be deleted.
+template <class T>
+void FinishIfDestroyed(T* pThis, const _ATL_MSG* pOldMsg, const wchar_t* property) {
+  if (!(pThis->m_dwState & T::WINSTATE_DESTROYED) || pOldMsg) return;
+  HWND hWndThis = pThis->m_hWnd;
+  pThis->m_hWnd = nullptr;
+  pThis->m_dwState &= ~T::WINSTATE_DESTROYED;
+  ::RemovePropW(hWndThis, property);
+  pThis->OnFinalMessage(hWndThis);
+}
+
 }  // namespace _atl_detail
 
-#define BEGIN_MSG_MAP(theClass)                                                                        \
- public:                                                                                               \
-  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,    \
-                            DWORD dwMsgMapID = 0) {                                                    \
-    BOOL bHandled = TRUE;                                                                              \
-    (void)hWnd;                                                                                        \
-    (void)uMsg;                                                                                        \
-    (void)wParam;                                                                                      \
-    (void)lParam;                                                                                      \
-    (void)lResult;                                                                                     \
-    (void)bHandled;                                                                                    \
-    switch (dwMsgMapID) {                                                                              \
-      case 0:
+// The start of a map's body, shared by the plain and the extended maps: the handled
+// flag, and the switch over the map ids that END_MSG_MAP closes.
+#define _ATL_MSG_MAP_BODY() \
+  BOOL bHandled = TRUE;     \
+  (void)hWnd;               \
+  (void)uMsg;               \
+  (void)wParam;             \
+  (void)lParam;             \
+  (void)lResult;            \
+  (void)bHandled;           \
+  switch (dwMsgMapID) {     \
+    case 0:
+
+#define BEGIN_MSG_MAP(theClass)                                                                     \
+ public:                                                                                            \
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult, \
+                            DWORD dwMsgMapID = 0) {                                                 \
+    _ATL_MSG_MAP_BODY()
 
 #define ALT_MSG_MAP(msgMapID) \
   break;                      \
@@ -533,27 +598,11 @@ class CWindowImplRoot : public TBase, public CMessageMap {
 
   // Sends the notifications a child sends this window on to this window's parent.
   LRESULT ForwardNotifications(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    switch (uMsg) {
-      case WM_COMMAND:
-      case WM_NOTIFY:
-      case WM_PARENTNOTIFY:
-      case WM_DRAWITEM:
-      case WM_MEASUREITEM:
-      case WM_COMPAREITEM:
-      case WM_DELETEITEM:
-      case WM_VKEYTOITEM:
-      case WM_CHARTOITEM:
-      case WM_HSCROLL:
-      case WM_VSCROLL:
-      case WM_CTLCOLORBTN:
-      case WM_CTLCOLORDLG:
-      case WM_CTLCOLOREDIT:
-      case WM_CTLCOLORLISTBOX:
-      case WM_CTLCOLORMSGBOX:
-      case WM_CTLCOLORSCROLLBAR:
-      case WM_CTLCOLORSTATIC: return ::SendMessageW(this->GetParent(), uMsg, wParam, lParam);
-      default: bHandled = FALSE; return 0;
+    if (!_atl_detail::IsParentNotification(uMsg)) {
+      bHandled = FALSE;
+      return 0;
     }
+    return ::SendMessageW(this->GetParent(), uMsg, wParam, lParam);
   }
 
   // Sends a message a control sent this window back to that control, as its OCM_ message;
@@ -604,29 +653,9 @@ class CWindowImplRoot : public TBase, public CMessageMap {
   }
 
   static BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
-    switch (uMsg) {
-      case OCM_COMMAND:
-      case OCM_NOTIFY:
-      case OCM_PARENTNOTIFY:
-      case OCM_DRAWITEM:
-      case OCM_MEASUREITEM:
-      case OCM_COMPAREITEM:
-      case OCM_DELETEITEM:
-      case OCM_VKEYTOITEM:
-      case OCM_CHARTOITEM:
-      case OCM_HSCROLL:
-      case OCM_VSCROLL:
-      case OCM_CTLCOLORBTN:
-      case OCM_CTLCOLORDLG:
-      case OCM_CTLCOLOREDIT:
-      case OCM_CTLCOLORLISTBOX:
-      case OCM_CTLCOLORMSGBOX:
-      case OCM_CTLCOLORSCROLLBAR:
-      case OCM_CTLCOLORSTATIC:
-        lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam);
-        return TRUE;
-      default: return FALSE;
-    }
+    if (uMsg < OCM__BASE || !_atl_detail::IsParentNotification(uMsg - OCM__BASE)) return FALSE;
+    lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam);
+    return TRUE;
   }
 };
 
@@ -646,10 +675,9 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
   virtual void OnFinalMessage(HWND /*hWnd*/) {}
 
   static LRESULT CALLBACK StartWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    auto* pThis = static_cast<CWindowImplBaseT*>(std::exchange(_atl_detail::pendingWindow, nullptr));
+    auto* pThis =
+        _atl_detail::TakeWindow<CWindowImplBaseT>(_atl_detail::pendingWindow, hWnd, _atl_detail::kWindowObject);
     if (!pThis) return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    pThis->m_hWnd = hWnd;
-    ::SetPropW(hWnd, _atl_detail::kWindowObject, pThis);
     WNDPROC pProc = pThis->GetWindowProc();
     ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pProc));
     return pProc(hWnd, uMsg, wParam, lParam);
@@ -677,13 +705,7 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
         pThis->m_dwState |= CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
       }
     }
-    if ((pThis->m_dwState & CWindowImplRoot<TBase>::WINSTATE_DESTROYED) && !pOldMsg) {
-      HWND hWndThis = pThis->m_hWnd;
-      pThis->m_hWnd = nullptr;
-      pThis->m_dwState &= ~CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
-      ::RemovePropW(hWndThis, _atl_detail::kWindowObject);
-      pThis->OnFinalMessage(hWndThis);
-    }
+    _atl_detail::FinishIfDestroyed(pThis, pOldMsg, _atl_detail::kWindowObject);
     return lRes;
   }
 
@@ -695,9 +717,9 @@ class CWindowImplBaseT : public CWindowImplRoot<TBase> {
     _atl_detail::pendingWindow = this;
     HWND hWnd = ::CreateWindowExW(dwExStyle, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), szWindowName,
                                   dwStyle, rect.m_lpRect->left, rect.m_lpRect->top,
-                                  rect.m_lpRect->right - rect.m_lpRect->left,
-                                  rect.m_lpRect->bottom - rect.m_lpRect->top, hWndParent, MenuOrID.m_hMenu,
-                                  _AtlBaseModule.GetModuleInstance(), lpCreateParam);
+                                  _atl_detail::Extent(rect.m_lpRect->left, rect.m_lpRect->right),
+                                  _atl_detail::Extent(rect.m_lpRect->top, rect.m_lpRect->bottom), hWndParent,
+                                  MenuOrID.m_hMenu, _AtlBaseModule.GetModuleInstance(), lpCreateParam);
     _atl_detail::pendingWindow = nullptr;
     return hWnd;
   }
@@ -773,10 +795,9 @@ class CDialogImplBaseT : public CWindowImplRoot<TBase> {
   virtual void OnFinalMessage(HWND /*hWnd*/) {}
 
   static INT_PTR CALLBACK StartDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    auto* pThis = static_cast<CDialogImplBaseT*>(std::exchange(_atl_detail::pendingDialog, nullptr));
+    auto* pThis =
+        _atl_detail::TakeWindow<CDialogImplBaseT>(_atl_detail::pendingDialog, hWnd, _atl_detail::kDialogObject);
     if (!pThis) return FALSE;
-    pThis->m_hWnd = hWnd;
-    ::SetPropW(hWnd, _atl_detail::kDialogObject, pThis);
     DLGPROC pProc = pThis->GetDialogProc();
     ::SetWindowLongPtrW(hWnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(pProc));
     return pProc(hWnd, uMsg, wParam, lParam);
@@ -812,13 +833,7 @@ class CDialogImplBaseT : public CWindowImplRoot<TBase> {
     } else if (uMsg == WM_NCDESTROY) {
       pThis->m_dwState |= CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
     }
-    if ((pThis->m_dwState & CWindowImplRoot<TBase>::WINSTATE_DESTROYED) && !pOldMsg) {
-      HWND hWndThis = pThis->m_hWnd;
-      pThis->m_hWnd = nullptr;
-      pThis->m_dwState &= ~CWindowImplRoot<TBase>::WINSTATE_DESTROYED;
-      ::RemovePropW(hWndThis, _atl_detail::kDialogObject);
-      pThis->OnFinalMessage(hWndThis);
-    }
+    _atl_detail::FinishIfDestroyed(pThis, pOldMsg, _atl_detail::kDialogObject);
     return bRet;
   }
 
@@ -871,9 +886,9 @@ class CDialogImpl : public CDialogImplBaseT<TBase> {
 // its template's control-initialisation data (RT_DLGINIT) are made; when that fails,
 // the dialog goes without running that handling.
 template <class T, class TBase = CWindow>
-class CAxDialogImpl : public CDialogImplBaseT<TBase> {
+class CAxDialogImpl : public CDialogImpl<T, TBase> {
  public:
-  virtual DLGPROC GetDialogProc() { return DialogProc; }
+  DLGPROC GetDialogProc() override { return DialogProc; }
   virtual HRESULT CreateActiveXControls(UINT nID) {
     HINSTANCE hInst = _AtlBaseModule.GetResourceInstance();
     if (!::FindResourceW(hInst, MAKEINTRESOURCEW(nID), RT_DLGINIT)) return S_OK;
@@ -894,15 +909,6 @@ class CAxDialogImpl : public CDialogImplBaseT<TBase> {
     }
     return CDialogImplBaseT<TBase>::DialogProc(hWnd, uMsg, wParam, lParam);
   }
-
-  INT_PTR DoModal(HWND hWndParent = ::GetActiveWindow(), LPARAM dwInitParam = 0) {
-    return this->RunModal(static_cast<T*>(this)->IDD, hWndParent, dwInitParam);
-  }
-  BOOL EndDialog(int nRetCode) { return ::EndDialog(this->m_hWnd, nRetCode); }
-  HWND Create(HWND hWndParent, LPARAM dwInitParam = 0) {
-    return this->CreateModeless(static_cast<T*>(this)->IDD, hWndParent, dwInitParam);
-  }
-  BOOL DestroyWindow() { return ::DestroyWindow(this->m_hWnd); }
 };
 
 }  // namespace ATL

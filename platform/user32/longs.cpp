@@ -18,6 +18,12 @@ std::wstring PropertyName(LPCWSTR name) {
   return name;
 }
 
+// Under Lock(): names compare without regard to case, as atoms' names do.
+std::vector<Property>::iterator FindPropertyLocked(Window& window, const std::wstring& name) {
+  return std::find_if(window.properties.begin(), window.properties.end(),
+                      [&](const Property& p) { return text::EqualsNoCase(p.name, name); });
+}
+
 bool ReadExtra(const Window& window, int index, size_t size, LONG_PTR* value) {
   if (index < 0 || static_cast<size_t>(index) + size > window.extra.size()) return false;
   *value = 0;
@@ -134,38 +140,32 @@ BOOL WINAPI SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
   std::lock_guard guard(Lock());
   Window* window = FindLocked(hWnd);
   if (!window || IsDesktop(hWnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
-  for (Property& p : window->properties) {
-    if (text::EqualsNoCase(p.name, name)) {
-      p.data = hData;
-      return TRUE;
-    }
-  }
-  window->properties.push_back({std::move(name), hData});
+  auto it = FindPropertyLocked(*window, name);
+  if (it != window->properties.end())
+    it->data = hData;
+  else
+    window->properties.push_back({std::move(name), hData});
   return TRUE;
 }
 
 HANDLE WINAPI GetPropW(HWND hWnd, LPCWSTR lpString) {
   if (!lpString) return nullptr;
-  std::wstring name = PropertyName(lpString);
   std::lock_guard guard(Lock());
   Window* window = FindLocked(hWnd);
   if (!window) return nullptr;
-  for (const Property& p : window->properties)
-    if (text::EqualsNoCase(p.name, name)) return p.data;
-  return nullptr;
+  auto it = FindPropertyLocked(*window, PropertyName(lpString));
+  return it == window->properties.end() ? nullptr : it->data;
 }
 
 HANDLE WINAPI RemovePropW(HWND hWnd, LPCWSTR lpString) {
   if (!lpString) return nullptr;
-  std::wstring name = PropertyName(lpString);
   std::lock_guard guard(Lock());
   Window* window = FindLocked(hWnd);
   if (!window) return nullptr;
-  auto& list = window->properties;
-  auto it = std::find_if(list.begin(), list.end(), [&](const Property& p) { return text::EqualsNoCase(p.name, name); });
-  if (it == list.end()) return nullptr;
+  auto it = FindPropertyLocked(*window, PropertyName(lpString));
+  if (it == window->properties.end()) return nullptr;
   HANDLE data = it->data;
-  list.erase(it);
+  window->properties.erase(it);
   return data;
 }
 

@@ -51,6 +51,12 @@ void RaiseOwnedLocked(Window& owner) {
   }
 }
 
+bool HasStyle(HWND hwnd, DWORD bits) {
+  std::lock_guard guard(Lock());
+  Window* window = FindLocked(hwnd);
+  return window && (window->style & bits);
+}
+
 void Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT ignored;
   user32::Send(hwnd, message, wParam, lParam, SMTO_NORMAL, INFINITE, &ignored);
@@ -256,17 +262,9 @@ BOOL WINAPI IsWindowVisible(HWND hWnd) {
   return window && IsVisibleLocked(*window);
 }
 
-BOOL WINAPI IsIconic(HWND hWnd) {
-  std::lock_guard guard(Lock());
-  Window* window = FindLocked(hWnd);
-  return window && (window->style & WS_MINIMIZE);
-}
+BOOL WINAPI IsIconic(HWND hWnd) { return HasStyle(hWnd, WS_MINIMIZE); }
 
-BOOL WINAPI IsZoomed(HWND hWnd) {
-  std::lock_guard guard(Lock());
-  Window* window = FindLocked(hWnd);
-  return window && (window->style & WS_MAXIMIZE);
-}
+BOOL WINAPI IsZoomed(HWND hWnd) { return HasStyle(hWnd, WS_MAXIMIZE); }
 
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   bool wasDisabled;

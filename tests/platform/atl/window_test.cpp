@@ -1,10 +1,10 @@
 // ATL's window objects: CWindowImpl made windows and subclassed windows, the message
 // map's entries and handled flag, chained and alternate maps, reflection, and the end
-// of a window object with its final message.
+// of a window object with its final message. Plain Win32 and the templates only: the
+// Windows build runs these cases over the platform's own window manager too.
 #include <atlapp.h>
 #include <atlbase.h>
 #include <atlwin.h>
-#include <sim/user32.h>
 
 #include <string>
 #include <vector>
@@ -223,9 +223,11 @@ TEST_F(AtlWindowTest, TheModuleTakesItsWindowClassesAlongWhenItEnds) {
     window.Create(nullptr);
     window.DestroyWindow();
   }
-  EXPECT_EQ(sim::user32::LiveClasses(), 1u);
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  EXPECT_TRUE(GetClassInfoExW(_AtlBaseModule.GetModuleInstance(), L"AtlTestWindow", &info));
   _AtlWinModule.Term();
-  EXPECT_EQ(sim::user32::LiveClasses(), 0u);
+  EXPECT_FALSE(GetClassInfoExW(_AtlBaseModule.GetModuleInstance(), L"AtlTestWindow", &info));
   CTestWindow again;
   EXPECT_NE(again.Create(nullptr), nullptr) << "registered again when needed";
   again.DestroyWindow();
