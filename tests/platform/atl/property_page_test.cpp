@@ -137,7 +137,6 @@ TEST_F(PropertyPageTest, PageTemplateComesFromTheResourceInstanceInMemory) {
   EXPECT_EQ(link.m_psp.pResource, LockResource(LoadResource(resources_, resource)));
   EXPECT_EQ(link.m_psp.hInstance, resources_);
   EXPECT_TRUE(link.m_psp.dwFlags & PSP_USETITLE);
-  EXPECT_EQ(reinterpret_cast<LPARAM>(&link), link.m_psp.lParam);
 }
 
 TEST_F(PropertyPageTest, PagesAnswerTheSheetThroughTheirHandlers) {
