@@ -5,10 +5,18 @@
 // the browser and the status box.
 #include <windows.h>
 
+#include <atlbase.h>
+#include <atlwin.h>
+#include <atlhost.h>
+#include <exdisp.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "odbutton.h"
+#include "qorstatic.h"
 #include "qorstring.h"
 
 // Help components: which compiled help file a topic lies in.
@@ -74,3 +82,73 @@ bool EraseStatusEntry(std::vector<StatusEntry>& vEntries, const CQorString& sCap
 // caption padded to the widest of its group, the separator and the value.
 CQorString StatusLine(const CQorString& sCaption, const CQorString& sValue, bool bChild, bool bSecondGroup,
                       const StatusWidths& cWidths, const StatusTexts& cTexts);
+
+// Navigates the browser to the topic of the component's help file; unless forced, not
+// when it already shows that address. FALSE only for a NULL topic; without a browser
+// the address is only built.
+BOOL ShowHelp(const wchar_t* pszTopic, UINT uComponent, CComPtr<IWebBrowser2> spBrowser, std::wstring wsBrand,
+              bool bForce);
+
+// The help pane of a page or dialog: a browser in place of a placeholder control, a
+// title line, and the owner's rich-edit status box with its caption and value lines.
+// Before Init it shows nothing and keeps no lines.
+class CHelpControl {
+ public:
+  CHelpControl();
+  ~CHelpControl();
+  CHelpControl(const CHelpControl&) = delete;
+  CHelpControl& operator=(const CHelpControl&) = delete;
+
+  // The owner destroys the placeholder afterwards; a NULL status box means none.
+  void Init(HWND hParent, HWND hPlaceholder, const CQorStatic& cTitle, HWND hStatusBox);
+  void InitAXControl(HWND hParent, HWND hPlaceholder);
+  // Strings 112 to 114 of the module lay the status lines out; NULL changes nothing.
+  void InitStatusBox(HMODULE hResources);
+
+  void Show(CQorString sTopic, UINT uComponent);
+  void Show(CQorString sTopic, UINT uComponent, CQorString sTitle);
+  void Title(CQorString sTitle);
+
+  void AddStatus(CQorString sCaption, CQorString sValue, bool bChild, CQorString sParentCaption, bool bSecondGroup);
+  void RemoveStatus(CQorString sCaption, bool bChild, CQorString sParentCaption);
+  void DisplayResult(CQorString sCaption, CQorString sValue, bool bChild, bool bSecondGroup);
+  // Inserted at the status box's caret, not undoable.
+  void WriteText(const wchar_t* pszText);
+
+  void ClickInfoButton();
+  void ClickResultButton();
+  // Command handlers of the owner's info and result buttons (IDC_HELP_INFO_BUTTON,
+  // IDC_HELP_RESULT_BUTTON), which it binds to InfoButton and ResultButton.
+  LRESULT OnInfoBtnClick(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
+  LRESULT OnResultBtnClick(WORD wNotifyCode, WORD wID, HWND hWndCtl, BOOL& bHandled);
+
+  CODButtonImpl& InfoButton() { return m_InfoButton; }
+  CODButtonImpl& ResultButton() { return m_ResultButton; }
+
+ private:
+  struct CLibraryFreer {
+    void operator()(HMODULE hModule) const { FreeLibrary(hModule); }
+  };
+  using CLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, CLibraryFreer>;
+
+  void Redraw();
+
+  CLibrary m_hRichEditLibrary;
+  HWND m_hParent = nullptr;
+  CQorStatic m_Title;
+  CODButtonImpl m_InfoButton;
+  CODButtonImpl m_ResultButton;
+  CComPtr<IWebBrowser2> m_spBrowser;
+  CAxWindow m_wndBrowserHost;
+  HWND m_hStatusBox = nullptr;
+  CQorString m_sTitle;
+  CQorString m_sLastTopic;
+  UINT m_uLastComponent = static_cast<UINT>(-1);
+  CQorString m_sPadUnit;
+  CQorString m_sLineEnd;
+  CQorString m_sSeparator;
+  StatusWidths m_cWidths;
+  HMODULE m_hResources = nullptr;
+  std::vector<StatusEntry> m_vEntries;
+  bool m_bInitialised = false;
+};

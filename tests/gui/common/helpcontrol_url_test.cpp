@@ -65,6 +65,7 @@ TEST(BuildHelpUrl, TopicAndBrandFragment) {
       {"address characters are encoded", L"/t", L"Partner X#1?a=b/c:\\%",
        L"::/t.htm#v=partner%20x%231%3Fa%3Db%2Fc%3A%5C%25"},
       {"non-ASCII as UTF-8", L"/t", L"M\u00fcller", L"::/t.htm#v=m%C3%BCller"},
+      {"beyond the first plane", L"/t", L"X\U0001F600", L"::/t.htm#v=x%F0%9F%98%80"},
       {"the maker's name inside another", L"/t", L"bramox2", L"::/t.htm#v=bramox2"},
   };
   HelpFileProbe fnCore = FilesPresent({L"\\core_ENU.chm"});
