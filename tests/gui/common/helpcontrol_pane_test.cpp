@@ -180,21 +180,21 @@ TEST_F(HelpPaneTest, InitStatusBoxPreparesTheBoxAndLaysTheLinesOut) {
   m_pPane->AddStatus(L"Priority", L"3", true, L"FCoE", false);
   m_pPane->AddStatus(L"PFC", L"On", false, L"", false);
   EXPECT_EQ(TextOf(m_hStatusBox),
-            L"DCB Version.... : Unknown\r\n"
+            L"DCB Version     : Unknown\r\n"
             L"Priority Groups : Unknown\r\n"
-            L"PFC............ : On\r\n"
-            L"FCoE..... : Unknown\r\n"
-            L"..Priority : 3\r\n"
-            L"..Bandwidth : 40\r\n");
+            L"PFC             : On\r\n"
+            L"FCoE      : Unknown\r\n"
+            L"  Priority : 3\r\n"
+            L"  Bandwidth : 40\r\n");
 
   m_pPane->RemoveStatus(L"Bandwidth", true, L"FCoE");
   m_pPane->RemoveStatus(L"Missing", false, L"");
   EXPECT_EQ(TextOf(m_hStatusBox),
-            L"DCB Version.... : Unknown\r\n"
+            L"DCB Version     : Unknown\r\n"
             L"Priority Groups : Unknown\r\n"
-            L"PFC............ : On\r\n"
-            L"FCoE..... : Unknown\r\n"
-            L"..Priority : 3\r\n");
+            L"PFC             : On\r\n"
+            L"FCoE      : Unknown\r\n"
+            L"  Priority : 3\r\n");
   m_pPage->DestroyWindow();
   m_pPane.reset();
   FreeLibrary(hSkin);
