@@ -553,7 +553,8 @@ LRESULT ItemRect(HWND hwnd, const ListViewState& state, int index, RECT* rect) {
     case LVIR_SELECTBOUNDS: {
       RECT both;
       UnionRect(&both, &parts.icon, &parts.label);
-      if (StateImage(state.rows[static_cast<size_t>(index)]) && HasChecks(state)) UnionRect(&both, &both, &parts.stateIcon);
+      if (StateImage(state.rows[static_cast<size_t>(index)]) && HasChecks(state))
+        UnionRect(&both, &both, &parts.stateIcon);
       *rect = both;
       return TRUE;
     }
@@ -743,7 +744,8 @@ LRESULT Paint(HWND hwnd, const ListViewState& state) {
   if (!dc) return 0;
   RECT client;
   GetClientRect(hwnd, &client);
-  HBRUSH background = state.background == CLR_NONE ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(state.background);
+  HBRUSH background =
+      state.background == CLR_NONE ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(state.background);
   FillRect(dc, &client, background);
   if (state.background != CLR_NONE) DeleteObject(background);
   HGDIOBJ previous = SelectObject(dc, FontOf(state));
@@ -829,7 +831,8 @@ LRESULT Handle(ListViewState& state, HWND hwnd, UINT message, WPARAM wParam, LPA
     case LVM_SETIMAGELIST: return SetImageList(hwnd, state, wParam, lParam);
     case LVM_GETIMAGELIST:
       return wParam <= LVSIL_STATE ? reinterpret_cast<LRESULT>(state.images[wParam]) : 0;
-    case LVM_SORTITEMS: return SortItems(hwnd, state, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
+    case LVM_SORTITEMS:
+      return SortItems(hwnd, state, static_cast<LPARAM>(wParam), reinterpret_cast<PFNLVCOMPARE>(lParam));
     case LVM_GETHEADER: return 0;
     case LVM_SETBKCOLOR: state.background = static_cast<COLORREF>(lParam); Redraw(hwnd, state); return TRUE;
     case LVM_GETBKCOLOR: return state.background;
@@ -859,10 +862,7 @@ LRESULT Handle(ListViewState& state, HWND hwnd, UINT message, WPARAM wParam, LPA
       NotifyParent(hwnd, header, NM_KILLFOCUS);
       return 0;
     }
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Redraw(hwnd, state);
-      return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_DESTROY: Release(hwnd, state); return 0;
     case WM_PAINT: return Paint(hwnd, state);

@@ -354,7 +354,7 @@ LRESULT Handle(TooltipState& state, HWND hwnd, UINT message, WPARAM wParam, LPAR
     case TTM_SETMAXTIPWIDTH: return std::exchange(state.maxWidth, static_cast<int>(lParam));
     case TTM_GETMAXTIPWIDTH: return state.maxWidth;
     case WM_TIMER: return Timer(hwnd, state, wParam);
-    case WM_SETFONT: state.font = reinterpret_cast<HFONT>(wParam); return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_PAINT: return Paint(hwnd, state);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -12,23 +12,42 @@
 
 namespace WTL {
 
+namespace _wtl_detail {
+
+inline WPARAM Index(int nIndex) { return static_cast<WPARAM>(nIndex); }
+
+}  // namespace _wtl_detail
+
+// What every control class has: its construction from a handle, Create with its own
+// window class, and one message to its window at a time.
+#define _WTL_CONTROL_CLASS(theClass, className)                                                                  \
+  theClass(HWND hWnd = nullptr) : TBase(hWnd) {}                                                                 \
+  theClass<TBase>& operator=(HWND hWnd) {                                                                        \
+    this->m_hWnd = hWnd;                                                                                         \
+    return *this;                                                                                                \
+  }                                                                                                              \
+  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,  \
+              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {            \
+    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle,        \
+                         MenuOrID, lpCreateParam);                                                               \
+  }                                                                                                              \
+  static LPCWSTR GetWndClassName() { return className; }                                                         \
+                                                                                                                 \
+ private:                                                                                                        \
+  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {                                          \
+    ATLASSERT(::IsWindow(this->m_hWnd));                                                                         \
+    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);                                                   \
+  }                                                                                                              \
+                                                                                                                 \
+ public:
+
 // ---------------------------------------------------------------------------
 // CButton
 
 template <class TBase>
 class CButtonT : public TBase {
  public:
-  CButtonT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CButtonT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"Button"; }
+  _WTL_CONTROL_CLASS(CButtonT, L"Button")
 
   // Attributes
   UINT GetState() const { return static_cast<UINT>(Send(BM_GETSTATE)); }
@@ -48,12 +67,6 @@ class CButtonT : public TBase {
 
   // Operations
   void Click() { Send(BM_CLICK); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CButtonT<ATL::CWindow> CButton;
@@ -64,17 +77,7 @@ typedef CButtonT<ATL::CWindow> CButton;
 template <class TBase>
 class CStaticT : public TBase {
  public:
-  CStaticT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CStaticT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"Static"; }
+  _WTL_CONTROL_CLASS(CStaticT, L"Static")
 
   // Attributes
   HICON GetIcon() const { return reinterpret_cast<HICON>(Send(STM_GETICON)); }
@@ -82,12 +85,6 @@ class CStaticT : public TBase {
   HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(Send(STM_GETIMAGE, IMAGE_BITMAP)); }
   HBITMAP SetBitmap(HBITMAP hBitmap) {
     return reinterpret_cast<HBITMAP>(Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
-  }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
   }
 };
 
@@ -99,17 +96,7 @@ typedef CStaticT<ATL::CWindow> CStatic;
 template <class TBase>
 class CEditT : public TBase {
  public:
-  CEditT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CEditT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"Edit"; }
+  _WTL_CONTROL_CLASS(CEditT, L"Edit")
 
   // Attributes
   BOOL CanUndo() const { return static_cast<BOOL>(Send(EM_CANUNDO)); }
@@ -140,12 +127,6 @@ class CEditT : public TBase {
   void Copy() { Send(WM_COPY); }
   void Cut() { Send(WM_CUT); }
   void Paste() { Send(WM_PASTE); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CEditT<ATL::CWindow> CEdit;
@@ -156,17 +137,7 @@ typedef CEditT<ATL::CWindow> CEdit;
 template <class TBase>
 class CListBoxT : public TBase {
  public:
-  CListBoxT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CListBoxT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"ListBox"; }
+  _WTL_CONTROL_CLASS(CListBoxT, L"ListBox")
 
   // Attributes
   int GetCount() const { return static_cast<int>(Send(LB_GETCOUNT)); }
@@ -174,35 +145,37 @@ class CListBoxT : public TBase {
   void SetHorizontalExtent(int cxExtent) { Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent)); }
   int GetTopIndex() const { return static_cast<int>(Send(LB_GETTOPINDEX)); }
   int SetTopIndex(int nIndex) { return static_cast<int>(Send(LB_SETTOPINDEX, static_cast<WPARAM>(nIndex))); }
-  DWORD_PTR GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(Send(LB_GETITEMDATA, Index(nIndex))); }
+  DWORD_PTR GetItemData(int nIndex) const {
+    return static_cast<DWORD_PTR>(Send(LB_GETITEMDATA, _wtl_detail::Index(nIndex)));
+  }
   int SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(Send(LB_SETITEMDATA, Index(nIndex), static_cast<LPARAM>(dwItemData)));
+    return static_cast<int>(Send(LB_SETITEMDATA, _wtl_detail::Index(nIndex), static_cast<LPARAM>(dwItemData)));
   }
   int GetItemRect(int nIndex, LPRECT lpRect) const {
-    return static_cast<int>(Send(LB_GETITEMRECT, Index(nIndex), reinterpret_cast<LPARAM>(lpRect)));
+    return static_cast<int>(Send(LB_GETITEMRECT, _wtl_detail::Index(nIndex), reinterpret_cast<LPARAM>(lpRect)));
   }
-  int GetSel(int nIndex) const { return static_cast<int>(Send(LB_GETSEL, Index(nIndex))); }
+  int GetSel(int nIndex) const { return static_cast<int>(Send(LB_GETSEL, _wtl_detail::Index(nIndex))); }
   int SetSel(int nIndex, BOOL bSelect = TRUE) { return static_cast<int>(Send(LB_SETSEL, bSelect, nIndex)); }
   int GetCurSel() const { return static_cast<int>(Send(LB_GETCURSEL)); }
-  int SetCurSel(int nSelect) { return static_cast<int>(Send(LB_SETCURSEL, Index(nSelect))); }
+  int SetCurSel(int nSelect) { return static_cast<int>(Send(LB_SETCURSEL, _wtl_detail::Index(nSelect))); }
   int GetSelCount() const { return static_cast<int>(Send(LB_GETSELCOUNT)); }
   int GetSelItems(int nMaxItems, LPINT rgIndex) const {
     return static_cast<int>(Send(LB_GETSELITEMS, static_cast<WPARAM>(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
   }
   int GetText(int nIndex, LPWSTR lpszBuffer) const {
-    return static_cast<int>(Send(LB_GETTEXT, Index(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+    return static_cast<int>(Send(LB_GETTEXT, _wtl_detail::Index(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
   }
-  int GetTextLen(int nIndex) const { return static_cast<int>(Send(LB_GETTEXTLEN, Index(nIndex))); }
-  int GetItemHeight(int nIndex) const { return static_cast<int>(Send(LB_GETITEMHEIGHT, Index(nIndex))); }
+  int GetTextLen(int nIndex) const { return static_cast<int>(Send(LB_GETTEXTLEN, _wtl_detail::Index(nIndex))); }
+  int GetItemHeight(int nIndex) const { return static_cast<int>(Send(LB_GETITEMHEIGHT, _wtl_detail::Index(nIndex))); }
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(Send(LB_SETITEMHEIGHT, Index(nIndex), MAKELPARAM(cyItemHeight, 0)));
+    return static_cast<int>(Send(LB_SETITEMHEIGHT, _wtl_detail::Index(nIndex), MAKELPARAM(cyItemHeight, 0)));
   }
   int GetCaretIndex() const { return static_cast<int>(Send(LB_GETCARETINDEX)); }
   int SetCaretIndex(int nIndex, BOOL bScroll = TRUE) {
-    return static_cast<int>(Send(LB_SETCARETINDEX, Index(nIndex), MAKELPARAM(bScroll, 0)));
+    return static_cast<int>(Send(LB_SETCARETINDEX, _wtl_detail::Index(nIndex), MAKELPARAM(bScroll, 0)));
   }
   int GetAnchorIndex() const { return static_cast<int>(Send(LB_GETANCHORINDEX)); }
-  void SetAnchorIndex(int nIndex) { Send(LB_SETANCHORINDEX, Index(nIndex)); }
+  void SetAnchorIndex(int nIndex) { Send(LB_SETANCHORINDEX, _wtl_detail::Index(nIndex)); }
   UINT ItemFromPoint(POINT pt, BOOL& bOutside) const {
     DWORD dw = static_cast<DWORD>(Send(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y)));
     bOutside = HIWORD(dw) != 0;
@@ -213,30 +186,26 @@ class CListBoxT : public TBase {
   int InitStorage(int nItems, UINT nBytes) {
     return static_cast<int>(Send(LB_INITSTORAGE, static_cast<WPARAM>(nItems), nBytes));
   }
-  int AddString(LPCWSTR lpszItem) { return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem))); }
+  int AddString(LPCWSTR lpszItem) {
+    return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem)));
+  }
   int DeleteString(UINT nIndex) { return static_cast<int>(Send(LB_DELETESTRING, nIndex)); }
   int InsertString(int nIndex, LPCWSTR lpszItem) {
-    return static_cast<int>(Send(LB_INSERTSTRING, Index(nIndex), reinterpret_cast<LPARAM>(lpszItem)));
+    return static_cast<int>(Send(LB_INSERTSTRING, _wtl_detail::Index(nIndex), reinterpret_cast<LPARAM>(lpszItem)));
   }
   void ResetContent() { Send(LB_RESETCONTENT); }
   int FindString(int nStartAfter, LPCWSTR lpszItem) const {
-    return static_cast<int>(Send(LB_FINDSTRING, Index(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
+    return static_cast<int>(Send(LB_FINDSTRING, _wtl_detail::Index(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
   }
   int FindStringExact(int nIndexStart, LPCWSTR lpszFind) const {
-    return static_cast<int>(Send(LB_FINDSTRINGEXACT, Index(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
+    return static_cast<int>(
+        Send(LB_FINDSTRINGEXACT, _wtl_detail::Index(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
   }
   int SelectString(int nStartAfter, LPCWSTR lpszItem) {
-    return static_cast<int>(Send(LB_SELECTSTRING, Index(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
+    return static_cast<int>(Send(LB_SELECTSTRING, _wtl_detail::Index(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
   }
   int SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem) {
     return static_cast<int>(Send(LB_SELITEMRANGE, bSelect, MAKELPARAM(nFirstItem, nLastItem)));
-  }
-
- private:
-  static WPARAM Index(int nIndex) { return static_cast<WPARAM>(nIndex); }
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
   }
 };
 
@@ -248,24 +217,14 @@ typedef CListBoxT<ATL::CWindow> CListBox;
 template <class TBase>
 class CComboBoxT : public TBase {
  public:
-  CComboBoxT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CComboBoxT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"ComboBox"; }
+  _WTL_CONTROL_CLASS(CComboBoxT, L"ComboBox")
 
   // Attributes
   int GetCount() const { return static_cast<int>(Send(CB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
-  int SetCurSel(int nSelect) { return static_cast<int>(Send(CB_SETCURSEL, Index(nSelect))); }
+  int SetCurSel(int nSelect) { return static_cast<int>(Send(CB_SETCURSEL, _wtl_detail::Index(nSelect))); }
   int GetTopIndex() const { return static_cast<int>(Send(CB_GETTOPINDEX)); }
-  int SetTopIndex(int nIndex) { return static_cast<int>(Send(CB_SETTOPINDEX, Index(nIndex))); }
+  int SetTopIndex(int nIndex) { return static_cast<int>(Send(CB_SETTOPINDEX, _wtl_detail::Index(nIndex))); }
   UINT GetHorizontalExtent() const { return static_cast<UINT>(Send(CB_GETHORIZONTALEXTENT)); }
   void SetHorizontalExtent(UINT nExtent) { Send(CB_SETHORIZONTALEXTENT, nExtent); }
   int GetDroppedWidth() const { return static_cast<int>(Send(CB_GETDROPPEDWIDTH)); }
@@ -277,21 +236,25 @@ class CComboBoxT : public TBase {
   BOOL SetEditSel(int nStartChar, int nEndChar) {
     return static_cast<BOOL>(Send(CB_SETEDITSEL, 0, MAKELPARAM(nStartChar, nEndChar)));
   }
-  DWORD_PTR GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(Send(CB_GETITEMDATA, Index(nIndex))); }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(Send(CB_SETITEMDATA, Index(nIndex), static_cast<LPARAM>(dwItemData)));
+  DWORD_PTR GetItemData(int nIndex) const {
+    return static_cast<DWORD_PTR>(Send(CB_GETITEMDATA, _wtl_detail::Index(nIndex)));
   }
-  int GetItemHeight(int nIndex) const { return static_cast<int>(Send(CB_GETITEMHEIGHT, Index(nIndex))); }
+  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return static_cast<int>(Send(CB_SETITEMDATA, _wtl_detail::Index(nIndex), static_cast<LPARAM>(dwItemData)));
+  }
+  int GetItemHeight(int nIndex) const { return static_cast<int>(Send(CB_GETITEMHEIGHT, _wtl_detail::Index(nIndex))); }
   int SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(Send(CB_SETITEMHEIGHT, Index(nIndex), MAKELPARAM(cyItemHeight, 0)));
+    return static_cast<int>(Send(CB_SETITEMHEIGHT, _wtl_detail::Index(nIndex), MAKELPARAM(cyItemHeight, 0)));
   }
   BOOL GetExtendedUI() const { return static_cast<BOOL>(Send(CB_GETEXTENDEDUI)); }
   int SetExtendedUI(BOOL bExtended = TRUE) { return static_cast<int>(Send(CB_SETEXTENDEDUI, bExtended)); }
-  void GetDroppedControlRect(LPRECT lprect) const { Send(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(lprect)); }
+  void GetDroppedControlRect(LPRECT lprect) const {
+    Send(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(lprect));
+  }
   BOOL GetDroppedState() const { return static_cast<BOOL>(Send(CB_GETDROPPEDSTATE)); }
-  int GetLBTextLen(int nIndex) const { return static_cast<int>(Send(CB_GETLBTEXTLEN, Index(nIndex))); }
+  int GetLBTextLen(int nIndex) const { return static_cast<int>(Send(CB_GETLBTEXTLEN, _wtl_detail::Index(nIndex))); }
   int GetLBText(int nIndex, LPWSTR lpszText) const {
-    return static_cast<int>(Send(CB_GETLBTEXT, Index(nIndex), reinterpret_cast<LPARAM>(lpszText)));
+    return static_cast<int>(Send(CB_GETLBTEXT, _wtl_detail::Index(nIndex), reinterpret_cast<LPARAM>(lpszText)));
   }
 
   // Operations
@@ -304,30 +267,25 @@ class CComboBoxT : public TBase {
   }
   int DeleteString(UINT nIndex) { return static_cast<int>(Send(CB_DELETESTRING, nIndex)); }
   int InsertString(int nIndex, LPCWSTR lpszString) {
-    return static_cast<int>(Send(CB_INSERTSTRING, Index(nIndex), reinterpret_cast<LPARAM>(lpszString)));
+    return static_cast<int>(Send(CB_INSERTSTRING, _wtl_detail::Index(nIndex), reinterpret_cast<LPARAM>(lpszString)));
   }
   void ResetContent() { Send(CB_RESETCONTENT); }
   int FindString(int nStartAfter, LPCWSTR lpszString) const {
-    return static_cast<int>(Send(CB_FINDSTRING, Index(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
+    return static_cast<int>(Send(CB_FINDSTRING, _wtl_detail::Index(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
   }
   int FindStringExact(int nIndexStart, LPCWSTR lpszFind) const {
-    return static_cast<int>(Send(CB_FINDSTRINGEXACT, Index(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
+    return static_cast<int>(
+        Send(CB_FINDSTRINGEXACT, _wtl_detail::Index(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
   }
   int SelectString(int nStartAfter, LPCWSTR lpszString) {
-    return static_cast<int>(Send(CB_SELECTSTRING, Index(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
+    return static_cast<int>(
+        Send(CB_SELECTSTRING, _wtl_detail::Index(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
   }
   void ShowDropDown(BOOL bShowIt = TRUE) { Send(CB_SHOWDROPDOWN, bShowIt); }
   void Clear() { Send(WM_CLEAR); }
   void Copy() { Send(WM_COPY); }
   void Cut() { Send(WM_CUT); }
   void Paste() { Send(WM_PASTE); }
-
- private:
-  static WPARAM Index(int nIndex) { return static_cast<WPARAM>(nIndex); }
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CComboBoxT<ATL::CWindow> CComboBox;
@@ -454,17 +412,7 @@ class CToolInfo : public TTTOOLINFOW {
 template <class TBase>
 class CToolTipCtrlT : public TBase {
  public:
-  CToolTipCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CToolTipCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return TOOLTIPS_CLASSW; }
+  _WTL_CONTROL_CLASS(CToolTipCtrlT, TOOLTIPS_CLASSW)
 
   // Attributes
   int GetToolCount() const { return static_cast<int>(Send(TTM_GETTOOLCOUNT)); }
@@ -514,12 +462,6 @@ class CToolTipCtrlT : public TBase {
   void TrackActivate(LPTTTOOLINFOW lpToolInfo, BOOL bActivate) {
     Send(TTM_TRACKACTIVATE, bActivate, reinterpret_cast<LPARAM>(lpToolInfo));
   }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CToolTipCtrlT<ATL::CWindow> CToolTipCtrl;
@@ -530,17 +472,7 @@ typedef CToolTipCtrlT<ATL::CWindow> CToolTipCtrl;
 template <class TBase>
 class CTrackBarCtrlT : public TBase {
  public:
-  CTrackBarCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CTrackBarCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return TRACKBAR_CLASSW; }
+  _WTL_CONTROL_CLASS(CTrackBarCtrlT, TRACKBAR_CLASSW)
 
   // Attributes
   int GetLineSize() const { return static_cast<int>(Send(TBM_GETLINESIZE)); }
@@ -577,12 +509,6 @@ class CTrackBarCtrlT : public TBase {
   // Operations
   void ClearSel(BOOL bRedraw = FALSE) { Send(TBM_CLEARSEL, bRedraw); }
   void ClearTics(BOOL bRedraw = FALSE) { Send(TBM_CLEARTICS, bRedraw); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CTrackBarCtrlT<ATL::CWindow> CTrackBarCtrl;
@@ -593,17 +519,7 @@ typedef CTrackBarCtrlT<ATL::CWindow> CTrackBarCtrl;
 template <class TBase>
 class CUpDownCtrlT : public TBase {
  public:
-  CUpDownCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CUpDownCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return UPDOWN_CLASSW; }
+  _WTL_CONTROL_CLASS(CUpDownCtrlT, UPDOWN_CLASSW)
 
   // Attributes
   UINT GetAccel(int nAccel, UDACCEL* pAccel) const {
@@ -624,7 +540,9 @@ class CUpDownCtrlT : public TBase {
     if (lpbError) *lpbError = HIWORD(dwRet) != 0 ? TRUE : FALSE;
     return static_cast<int>(static_cast<short>(LOWORD(dwRet)));
   }
-  int SetPos(int nPos) { return static_cast<int>(static_cast<short>(LOWORD(Send(UDM_SETPOS, 0, MAKELPARAM(nPos, 0))))); }
+  int SetPos(int nPos) {
+    return static_cast<int>(static_cast<short>(LOWORD(Send(UDM_SETPOS, 0, MAKELPARAM(nPos, 0)))));
+  }
   DWORD GetRange() const { return static_cast<DWORD>(Send(UDM_GETRANGE)); }
   void GetRange(int& nLower, int& nUpper) const {
     DWORD dwRet = GetRange();
@@ -640,12 +558,6 @@ class CUpDownCtrlT : public TBase {
     return static_cast<int>(Send(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(lpbError)));
   }
   int SetPos32(int nPos) { return static_cast<int>(Send(UDM_SETPOS32, 0, nPos)); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CUpDownCtrlT<ATL::CWindow> CUpDownCtrl;
@@ -656,17 +568,7 @@ typedef CUpDownCtrlT<ATL::CWindow> CUpDownCtrl;
 template <class TBase>
 class CListViewCtrlT : public TBase {
  public:
-  CListViewCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CListViewCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return WC_LISTVIEWW; }
+  _WTL_CONTROL_CLASS(CListViewCtrlT, WC_LISTVIEWW)
 
   // Attributes
   COLORREF GetBkColor() const { return static_cast<COLORREF>(Send(LVM_GETBKCOLOR)); }
@@ -683,8 +585,12 @@ class CListViewCtrlT : public TBase {
         Send(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageList), reinterpret_cast<LPARAM>(hImageList)));
   }
   int GetItemCount() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
-  BOOL GetItem(LPLVITEMW pItem) const { return static_cast<BOOL>(Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem))); }
-  BOOL SetItem(const LVITEMW* pItem) { return static_cast<BOOL>(Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem))); }
+  BOOL GetItem(LPLVITEMW pItem) const {
+    return static_cast<BOOL>(Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+  }
+  BOOL SetItem(const LVITEMW* pItem) {
+    return static_cast<BOOL>(Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+  }
   BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCWSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
                LPARAM lParam) {
     LVITEMW lvi = {};
@@ -732,7 +638,9 @@ class CListViewCtrlT : public TBase {
   }
   UINT GetCallbackMask() const { return static_cast<UINT>(Send(LVM_GETCALLBACKMASK)); }
   BOOL SetCallbackMask(UINT nMask) { return static_cast<BOOL>(Send(LVM_SETCALLBACKMASK, nMask)); }
-  int GetStringWidth(LPCWSTR lpsz) const { return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(lpsz))); }
+  int GetStringWidth(LPCWSTR lpsz) const {
+    return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(lpsz)));
+  }
   BOOL GetColumn(int nCol, LPLVCOLUMNW pColumn) const {
     return static_cast<BOOL>(Send(LVM_GETCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
   }
@@ -798,7 +706,9 @@ class CListViewCtrlT : public TBase {
     return InsertColumn(nCol, &column);
   }
   BOOL DeleteColumn(int nCol) { return static_cast<BOOL>(Send(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
-  int InsertItem(const LVITEMW* pItem) { return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pItem))); }
+  int InsertItem(const LVITEMW* pItem) {
+    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+  }
   int InsertItem(int nItem, LPCWSTR lpszItem) {
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
@@ -840,18 +750,13 @@ class CListViewCtrlT : public TBase {
     return static_cast<BOOL>(Send(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast));
   }
   BOOL SortItems(PFNLVCOMPARE pfnCompare, LPARAM lParamSort) {
-    return static_cast<BOOL>(Send(LVM_SORTITEMS, static_cast<WPARAM>(lParamSort), reinterpret_cast<LPARAM>(pfnCompare)));
+    return static_cast<BOOL>(
+        Send(LVM_SORTITEMS, static_cast<WPARAM>(lParamSort), reinterpret_cast<LPARAM>(pfnCompare)));
   }
   BOOL SelectItem(int nIndex) {
     BOOL bRet = SetItemState(nIndex, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     if (bRet) bRet = EnsureVisible(nIndex, FALSE);
     return bRet;
-  }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
   }
 };
 
@@ -945,17 +850,7 @@ class CCheckListViewCtrl : public CCheckListViewCtrlImpl<CCheckListViewCtrl> {
 template <class TBase>
 class CIPAddressCtrlT : public TBase {
  public:
-  CIPAddressCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CIPAddressCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return WC_IPADDRESSW; }
+  _WTL_CONTROL_CLASS(CIPAddressCtrlT, WC_IPADDRESSW)
 
   // Attributes
   BOOL IsBlank() const { return static_cast<BOOL>(Send(IPM_ISBLANK)); }
@@ -975,12 +870,6 @@ class CIPAddressCtrlT : public TBase {
   // Operations
   using TBase::SetFocus;
   void SetFocus(int nField) { Send(IPM_SETFOCUS, static_cast<WPARAM>(nField)); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CIPAddressCtrlT<ATL::CWindow> CIPAddressCtrl;
@@ -991,17 +880,7 @@ typedef CIPAddressCtrlT<ATL::CWindow> CIPAddressCtrl;
 template <class TBase>
 class CRichEditCtrlT : public TBase {
  public:
-  CRichEditCtrlT(HWND hWnd = nullptr) : TBase(hWnd) {}
-  CRichEditCtrlT<TBase>& operator=(HWND hWnd) {
-    this->m_hWnd = hWnd;
-    return *this;
-  }
-  HWND Create(HWND hWndParent, ATL::_U_RECT rect = nullptr, LPCWSTR szWindowName = nullptr, DWORD dwStyle = 0,
-              DWORD dwExStyle = 0, ATL::_U_MENUorID MenuOrID = 0U, LPVOID lpCreateParam = nullptr) {
-    return TBase::Create(GetWndClassName(), hWndParent, rect.m_lpRect, szWindowName, dwStyle, dwExStyle, MenuOrID,
-                         lpCreateParam);
-  }
-  static LPCWSTR GetWndClassName() { return L"RichEdit"; }
+  _WTL_CONTROL_CLASS(CRichEditCtrlT, L"RichEdit")
   static LPCWSTR GetLibraryName() { return L"riched32.dll"; }
 
   // Attributes
@@ -1075,12 +954,6 @@ class CRichEditCtrlT : public TBase {
   void Copy() { Send(WM_COPY); }
   void Cut() { Send(WM_CUT); }
   void Paste() { Send(WM_PASTE); }
-
- private:
-  LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ATLASSERT(::IsWindow(this->m_hWnd));
-    return ::SendMessageW(this->m_hWnd, uMsg, wParam, lParam);
-  }
 };
 
 typedef CRichEditCtrlT<ATL::CWindow> CRichEditCtrl;

@@ -527,17 +527,11 @@ typedef LPNMLISTVIEW LPNM_LISTVIEW;
 #define LVKF_CONTROL 0x0002
 #define LVKF_SHIFT 0x0004
 
-typedef struct tagNMITEMACTIVATE {
-  NMHDR hdr;
-  int iItem;
-  int iSubItem;
-  UINT uNewState;
-  UINT uOldState;
-  UINT uChanged;
-  POINT ptAction;
-  LPARAM lParam;
+// What an item's activation or a click says: a list view's notice and the keys held.
+struct NMITEMACTIVATE : NMLISTVIEW {
   UINT uKeyFlags;
-} NMITEMACTIVATE, *LPNMITEMACTIVATE;
+};
+typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
 
 // Packed as the platform packs it: the key's flags follow its 16-bit code directly.
 #pragma pack(push, 1)

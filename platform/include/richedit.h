@@ -64,16 +64,8 @@ typedef struct _charformatw {
 } CHARFORMATW;
 typedef CHARFORMATW CHARFORMAT;
 
-typedef struct _charformat2w {
-  UINT cbSize;
-  DWORD dwMask;
-  DWORD dwEffects;
-  LONG yHeight;
-  LONG yOffset;
-  COLORREF crTextColor;
-  BYTE bCharSet;
-  BYTE bPitchAndFamily;
-  WCHAR szFaceName[LF_FACESIZE];
+// Rich Edit 2.0's format, the 1.0 one and more.
+struct CHARFORMAT2W : CHARFORMATW {
   WORD wWeight;
   SHORT sSpacing;
   COLORREF crBackColor;
@@ -85,7 +77,7 @@ typedef struct _charformat2w {
   BYTE bAnimation;
   BYTE bRevAuthor;
   BYTE bReserved1;
-} CHARFORMAT2W;
+};
 typedef CHARFORMAT2W CHARFORMAT2;
 
 #define CFM_BOLD 0x00000001

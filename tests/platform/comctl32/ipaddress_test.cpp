@@ -12,12 +12,10 @@ using wintest::ControlTest;
 class IpAddressTest : public ControlTest {
  protected:
   void SetUp() override { ip_ = Make(WC_IPADDRESSW, 0, L"", 1084, RECT{10, 10, 170, 32}); }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(ip_, message, wParam, lParam); }
-  std::wstring Text() {
-    wchar_t text[32] = {};
-    GetWindowTextW(ip_, text, 32);
-    return text;
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(ip_, message, wParam, lParam);
   }
+  std::wstring Text() { return wintest::TextOf(ip_); }
   HWND Field(int index) {
     HWND field = GetWindow(ip_, GW_CHILD);
     while (index-- > 0 && field) field = GetWindow(field, GW_HWNDNEXT);

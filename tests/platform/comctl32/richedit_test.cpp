@@ -25,12 +25,10 @@ class RichEditTest : public ControlTest {
     if (IsWindow(edit_)) DestroyWindow(edit_);
     if (library_) FreeLibrary(library_);
   }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(edit_, message, wParam, lParam); }
-  std::wstring Text() {
-    wchar_t text[256] = {};
-    GetWindowTextW(edit_, text, 256);
-    return text;
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(edit_, message, wParam, lParam);
   }
+  std::wstring Text() { return wintest::TextOf(edit_); }
 
   HMODULE library_ = nullptr;
   HWND edit_ = nullptr;

@@ -39,11 +39,7 @@ class TooltipTest : public ControlTest {
     sim::clock::Advance(ms);
     wintest::Pump();
   }
-  std::wstring Shown() {
-    wchar_t text[64] = {};
-    GetWindowTextW(tip_, text, 64);
-    return text;
-  }
+  std::wstring Shown() { return wintest::TextOf(tip_); }
 
   HWND tip_ = nullptr;
   HWND icon_ = nullptr;
