@@ -23,7 +23,10 @@ function(qor_assemble_sample_machine)
   endforeach()
   foreach(module IN ITEMS NetShellStrings:Windows/System32/netshell.dll NetCfgxResources:Windows/System32/netcfgx.dll
                           CommonLangENU:${product}/Wendix/Resource/CommonLangENU.dll
-                          CommonLangDEU:${product}/Wendix/Resource/CommonLangDEU.dll)
+                          CommonLangDEU:${product}/Wendix/Resource/CommonLangDEU.dll
+                          TavoLangENU:${product}/QOR2/Resource/TavoLangENU.dll
+                          TavoLangDEU:${product}/QOR2/Resource/TavoLangDEU.dll
+                          SkinLang:${product}/QOR2/Resource/SkinLang.dll)
     string(REPLACE ":" ";" parts "${module}")
     list(GET parts 0 target)
     list(GET parts 1 place)
@@ -48,7 +51,7 @@ function(qor_assemble_sample_machine)
     endforeach()
   endif()
   foreach(target IN ITEMS QOR2TAVO TeamPane VLANPane BootPane DiagPane NetShellStrings NetCfgxResources CommonLangENU
-                          CommonLangDEU)
+                          CommonLangDEU TavoLangENU TavoLangDEU SkinLang)
     if(TARGET ${target})
       list(APPEND targets ${target})
     endif()

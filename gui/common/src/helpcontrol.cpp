@@ -9,7 +9,7 @@
 
 #include "helper.h"
 #include "helppane_ids.h"
-#include "pending_helpcontrol.h"
+#include "pagechecks.h"
 #include "qordebug.h"
 #include "qorsecure.h"
 

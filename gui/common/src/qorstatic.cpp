@@ -1,6 +1,6 @@
 #include "qorstatic.h"
 
-#include "pending_helpcontrol.h"
+#include "pagechecks.h"
 
 BOOL CQorStatic::SetText(const wchar_t* pszText) {
   CQorString sShown = EscapeAmpersands(CQorString(pszText));

@@ -103,7 +103,7 @@ TEST_F(ControlsTest, ListAndComboBoxes) {
   EXPECT_EQ(list.InsertString(0, L"Zero"), 0);
   EXPECT_EQ(list.FindString(-1, L"be"), 2);
   EXPECT_EQ(list.FindStringExact(0, L"ZERO"), 0);
-  wchar_t szText[16] = L"";
+  wchar_t szText[32] = L"";
   EXPECT_EQ(list.GetText(1, szText), 5);
   EXPECT_STREQ(szText, L"Alpha");
   EXPECT_EQ(list.GetTextLen(2), 4);
