@@ -34,7 +34,7 @@ target_compile_definitions(qor_windows_sdk INTERFACE
   MINGW_HAS_SECURE_API=1)
 target_compile_options(qor_windows_sdk INTERFACE -include "${CMAKE_CURRENT_LIST_DIR}/windows/qor_mingw_compat.h")
 target_link_libraries(qor_windows_sdk INTERFACE
-  advapi32 comctl32 kernel32 ole32 oleaut32 uuid wbemuuid setupapi user32 version)
+  advapi32 kernel32 ole32 oleaut32 uuid wbemuuid setupapi user32 gdi32 comctl32 version)
 # The C++ runtime, libgcc and the threads library are linked in, so the images need
 # nothing but system libraries.
 target_link_options(qor_windows_sdk INTERFACE -static)

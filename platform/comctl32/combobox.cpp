@@ -14,8 +14,11 @@ namespace winplat::comctl32 {
 namespace {
 
 constexpr int kEditId = 1001;
-// The field is this much higher than a line of its font.
-constexpr int kFieldMargin = 6;
+// The field's item is this much higher than a line of its font, and the combo box as
+// high as the field's item with its frame.
+constexpr int kFieldMargin = 4;
+constexpr int kFrame = 4;
+constexpr int kListBorder = 2;
 
 struct ComboState {
   HWND list = nullptr;
@@ -104,31 +107,40 @@ void Pick(HWND hwnd, ComboState& state, LRESULT index) {
   NotifyCommand(hwnd, CBN_SELCHANGE);
 }
 
+// The list drops as high as the combo box was made, less its field, in whole items
+// unless CBS_NOINTEGRALHEIGHT.
+int DroppedHeight(const CREATESTRUCTW& create, int field) {
+  int height = std::max(create.cy - field, 0);
+  if (create.style & CBS_NOINTEGRALHEIGHT) return height;
+  int item = static_cast<int>(LineHeight(nullptr));
+  return std::max(1, (height - kListBorder) / item) * item + kListBorder;
+}
+
 void MakeParts(HWND hwnd, ComboState& state, const CREATESTRUCTW& create) {
   DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_COMBOBOX | LBS_NOTIFY;
   if (create.style & CBS_SORT) listStyle |= LBS_SORT;
   if (create.style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
   if (create.style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
   if (create.style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
-  int field = FieldHeight(state);
-  state.droppedHeight = std::max(create.cy - field, field);
+  int field = FieldHeight(state) + kFrame;
+  state.droppedHeight = DroppedHeight(create, field);
   bool simple = (create.style & 3) == CBS_SIMPLE;
   if (simple) {
     // The list of a simple combo box is always shown, under the field.
     state.list = CreateWindowExW(0, kComboListClass, nullptr, listStyle | WS_CHILD | WS_VISIBLE, 0, field, create.cx,
                                  std::max(create.cy - field, 0), hwnd, nullptr, create.hInstance, hwnd);
   } else {
-    // A dropped list is a window of the desktop's, as on the platform, so that it
-    // outlives a dialog that goes before its combo box.
-    state.list = CreateWindowExW(WS_EX_TOOLWINDOW, kComboListClass, nullptr, listStyle | WS_POPUP, 0, 0, create.cx,
-                                 state.droppedHeight, nullptr, nullptr, create.hInstance, hwnd);
+    // A dropped list is a child of the desktop, as on the platform, so that it outlives
+    // a dialog that goes before its combo box.
+    state.list = CreateWindowExW(WS_EX_TOOLWINDOW, kComboListClass, nullptr, listStyle | WS_CHILD, 0, 0, create.cx,
+                                 state.droppedHeight, GetDesktopWindow(), nullptr, create.hInstance, hwnd);
   }
   if ((create.style & 3) != CBS_DROPDOWNLIST) {
     DWORD editStyle = WS_CHILD | WS_VISIBLE | ((create.style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
     if (create.style & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
     if (create.style & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
     int button = simple ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    state.edit = CreateWindowExW(0, L"Edit", L"", editStyle, 0, 0, std::max(create.cx - button, 0), field, hwnd,
+    state.edit = CreateWindowExW(0, L"Edit", L"", editStyle, 0, 0, std::max(create.cx - button, 0), field - kFrame, hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), create.hInstance, nullptr);
   }
 }
@@ -136,7 +148,7 @@ void MakeParts(HWND hwnd, ComboState& state, const CREATESTRUCTW& create) {
 // A drop-down combo box is as high as its field; the height it was made with is its
 // list's.
 void FitField(HWND hwnd, ComboState& state) {
-  int field = FieldHeight(state);
+  int field = FieldHeight(state) + kFrame;
   if (DropsDown(hwnd)) {
     RECT rect = ScreenRect(hwnd);
     SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -145,8 +157,8 @@ void FitField(HWND hwnd, ComboState& state) {
     RECT client;
     GetClientRect(hwnd, &client);
     int button = DropsDown(hwnd) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-    SetWindowPos(state.edit, nullptr, 0, 0, std::max<int>(client.right - button, 0), field,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(state.edit, nullptr, kFrame / 2, kFrame / 2, std::max<int>(client.right - button - kFrame, 0),
+                 FieldHeight(state), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -361,7 +373,7 @@ LRESULT Handle(ComboState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM
       FitField(hwnd, state);
       return 0;
     case WM_DESTROY:
-      if (IsWindow(state.list) && GetParent(state.list) != hwnd) DestroyWindow(state.list);
+      if (IsWindow(state.list) && GetParent(state.list) == GetDesktopWindow()) DestroyWindow(state.list);
       return 0;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: return Insert(hwnd, state, message, wParam, lParam);
@@ -396,7 +408,9 @@ LRESULT Handle(ComboState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case CB_SHOWDROPDOWN:
       if (wParam) {
         DropDown(hwnd, state);
-      } else {
+      } else if (state.dropped) {
+        // Closed by the program, the list keeps no choice of the user's.
+        NotifyCommand(hwnd, CBN_SELENDCANCEL);
         CloseUp(hwnd, state);
       }
       return TRUE;

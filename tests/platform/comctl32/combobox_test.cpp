@@ -67,7 +67,7 @@ TEST_F(ComboBoxTest, OnlyTheUsersChangesAreTold) {
          Send(c, CB_SHOWDROPDOWN, TRUE);
          Send(c, CB_SHOWDROPDOWN, FALSE);
        },
-       {CBN_DROPDOWN, CBN_CLOSEUP}},
+       {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
       {"F4 drops and closes the list", CBS_DROPDOWNLIST,
        [](HWND c) {
          SendMessageW(c, WM_KEYDOWN, VK_F4, 0);
@@ -180,10 +180,11 @@ TEST_F(ComboBoxTest, TheListIsAComboListBoxShownBelowWhileDropped) {
   EXPECT_FALSE(IsWindowVisible(info.hwndList));
   EXPECT_EQ(SendMessageW(info.hwndList, LB_GETCOUNT, 0, 0), 3) << "the items are the list's";
 
+  EXPECT_EQ(GetParent(info.hwndList), GetDesktopWindow()) << "a child of the desktop";
   RECT field;
   GetWindowRect(combo, &field);
-  EXPECT_EQ(field.bottom - field.top, Send(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)))
-      << "a drop-down is as high as its field";
+  EXPECT_EQ(Send(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)), 20) << "the field's item, a line and a margin";
+  EXPECT_EQ(field.bottom - field.top, 24) << "a drop-down is as high as its field with its frame";
   EXPECT_EQ(Send(combo, CB_GETITEMHEIGHT, 0), 16);
   EXPECT_EQ(Send(combo, CB_SETDROPPEDWIDTH, 300), 300);
   EXPECT_EQ(Send(combo, CB_SETDROPPEDWIDTH, 20), 100) << "never narrower than the combo box";
@@ -197,6 +198,7 @@ TEST_F(ComboBoxTest, TheListIsAComboListBoxShownBelowWhileDropped) {
   EXPECT_EQ(list.left, field.left);
   EXPECT_EQ(list.top, field.bottom);
   EXPECT_EQ(list.right - list.left, 300);
+  EXPECT_EQ(list.bottom - list.top, 4 * 16 + 2) << "the rest of its height, in whole items";
   EXPECT_EQ(InfoOf(combo).stateButton, static_cast<DWORD>(STATE_SYSTEM_PRESSED));
 
   // A click on the list's second item chooses it and closes the list.
