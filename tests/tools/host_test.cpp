@@ -1,6 +1,8 @@
 // The host program as a user runs it on the bundled sample machine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "program_run.h"
@@ -202,6 +204,55 @@ TEST(Host, TheSampleMachineRegistersItsProvider) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Has(run.out, "BramoxQOR2Provider  LocalSystemHost")) << run.out;
   EXPECT_TRUE(Has(run.out, "__Win32Provider.Name=\"BramoxQOR2Provider\"")) << run.out;
+}
+
+// A copy of the assembled sample machine whose on-board adapter has the test's own
+// co-installer in place of the module: its page "Form" takes typing and asks before it
+// saves.
+class FormMachine : public testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::copy(QOR_BUILT_SAMPLE_MACHINE_DIR, m_scratch.path, fs::copy_options::recursive);
+    fs::copy_file(QOR_HOST_TEST_COINSTALLER, m_scratch.path / "files/Windows/System32/FORMCO.dll");
+    std::ofstream(m_scratch.path / "registry.reg", std::ios::app)
+        << "\r\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Class\\"
+           "{4d36e972-e325-11ce-bfc1-08002be10318}\\0000]\r\n"
+           "\"CoInstallers32\"=\"FORMCO.dll,FormCoInstaller\"\r\n";
+  }
+
+  Outcome OnTheAdapter(const std::string& actions) {
+    return Host("--machine '" + m_scratch.path.string() + "' --device Ethernet " + actions);
+  }
+
+  tooltest::Scratch m_scratch{"qorhost-form-machine"};
+};
+
+TEST_F(FormMachine, TheInstallersPageComesAfterTheSystemsAndTakesTypingChecksAndAnAnsweredApply) {
+  Outcome run = OnTheAdapter("'tab Form' 'set 100 jumbo frames' 'check 101' 'answer YES' apply");
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_TRUE(Has(run.out, "Tabs: [General] | Driver | Details | Events | Resources | Advanced | Power Management | "
+                           "Form\n"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "Installer: DIF_ADDPROPERTYPAGE_ADVANCED FORMCO.dll,FormCoInstaller -> NO_ERROR\n"));
+  // The typing reached the field through the keyboard, and the page told the sheet.
+  EXPECT_TRUE(Has(run.out, "> set 100 jumbo frames\nButtons: OK | Cancel | Apply\nForm:\n"
+                           "  100  Edit  \"jumbo frames\"\n"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "> check 101\nForm:\n  101  Button  \"Checked\"  check box, checked\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "> apply\nButtons: OK | Cancel | Apply (disabled)\nForm:\n"
+                           "  102  Static  \"Saved: jumbo frames (checked)\"\n"
+                           "Message box \"Form\": \"Save jumbo frames?\" answered Yes\n"))
+      << run.out;
+}
+
+TEST_F(FormMachine, ABoxNobodyAnsweredTakesItsDefaultAndEndsTheRun) {
+  Outcome run = OnTheAdapter("'tab Form' 'set 100 x' apply show");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(Has(run.out, "Message box \"Form\": \"Save x?\" answered No (its default button: no answer was given)\n"))
+      << run.out;
+  EXPECT_TRUE(Has(run.err, "qorhost: apply: 1 message box(es) came that no answer was given for")) << run.err;
+  EXPECT_FALSE(Has(run.out, "> show")) << run.out;
 }
 
 }  // namespace
