@@ -25,6 +25,9 @@ class CHelper {
   // whose folder is not recorded as an absolute path, is not loaded at all: the
   // system's search order never chooses one of the product's libraries.
   HMODULE TVLoadLibrary(CQorString wsLibrary);
+  // The same library mapped only for its resources: none of its code runs. For the
+  // language and branding libraries, which the module only reads resources from.
+  HMODULE TVLoadResourceLibrary(CQorString wsLibrary);
   // (input, name without folder and ".DLL", that name without the installed
   // language code at its end) -> true.
   bool StripLibraryName(CQorString wsInput, CQorString& wsName, CQorString& wsBase);
@@ -48,6 +51,8 @@ class CHelper {
   bool IsSettingDebugable(CQorString wsSetting, CQorString& wsValue);
 
  private:
+  // The full path TVLoadLibrary loads the library from; false (logged) when there is none.
+  bool FindLibraryPath(CQorString wsLibrary, CQorString& wsPath);
   bool IsFeatureInstalled(const wchar_t* pszFunction, const wchar_t* pszValue, const wchar_t* pszNoKey,
                           const wchar_t* pszNoValue, const wchar_t* pszNotInstalled);
 };

@@ -37,6 +37,9 @@ class QOR_EXPORT CQorRegKey {
   // A text of at most 255 characters, stored with its terminator or without, of any value
   // type; no bytes at all are the empty text.
   bool GetValue(const CQorString& wsName, CQorString& wsValue);
+  // The same for a REG_SZ or REG_EXPAND_SZ value only (not expanded); any other type is
+  // ERROR_INVALID_DATATYPE.
+  bool GetTextValue(const CQorString& wsName, CQorString& wsValue);
   // The non-empty entries of the value, in order.
   bool GetValue(const CQorString& wsName, std::vector<CQorString>& vValues);
   // Raw data of any type: (name, buffer, size in bytes in and out).
@@ -71,6 +74,8 @@ class QOR_EXPORT CQorRegKey {
   void RecordPath(HKEY hRoot, const CQorString& wsSubKey);
   LONG RemoveSubKey(const wchar_t* pszSubKey);
   bool EnumName(CQorString& wsName, bool bSubKeys);
+  // A text as GetValue reads it; its type into *pdwType when that is given.
+  bool ReadText(const CQorString& wsName, CQorString& wsValue, DWORD* pdwType);
   bool Store(LONG lResult);
 
   HKEY m_hKey;

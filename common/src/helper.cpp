@@ -25,6 +25,8 @@ constexpr size_t kPathChars = 260;
 constexpr DWORD kStringsPerBlock = 16;
 // FormatMessageW takes as many inserts as the template names, up to %99.
 constexpr size_t kMaxInserts = 99;
+// The language every language library falls back to.
+constexpr const wchar_t* kFallbackLanguage = L"ENU";
 
 // A family of the product's libraries and where its folder is recorded. The folder
 // is the value, then the sub-folder; without a key it is the system folder.
@@ -214,21 +216,33 @@ CHelper::~CHelper() = default;
 
 HMODULE CHelper::TVLoadLibrary(CQorString wsLibrary) {
   CQorFunctionTrace cTrace(L"CHelper::TVLoadLibrary");
+  CQorString wsPath;
+  if (!FindLibraryPath(wsLibrary, wsPath)) return nullptr;
+  return LoadLibraryW(wsPath.c_str());
+}
+
+HMODULE CHelper::TVLoadResourceLibrary(CQorString wsLibrary) {
+  CQorFunctionTrace cTrace(L"CHelper::TVLoadResourceLibrary");
+  CQorString wsPath;
+  if (!FindLibraryPath(wsLibrary, wsPath)) return nullptr;
+  return LoadLibraryExW(wsPath.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+}
+
+bool CHelper::FindLibraryPath(CQorString wsLibrary, CQorString& wsPath) {
   CQorString wsName;
   CQorString wsBase;
   StripLibraryName(wsLibrary, wsName, wsBase);
 
-  CQorString wsPath;
   bool bFound = IsOneOf(wsName, kAgents) && GetAgentInstalledDir(wsName, wsPath) && IsAbsolutePath(wsPath);
   if (!bFound) bFound = FamilyPath(*this, wsName, wsBase, wsPath);
   if (!bFound) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"ERROR:  Unable to find path to library!  Defaulting to no path %s",
                      wsLibrary.c_str());
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    return false;
   }
   if (!EndsWithNoCase(wsPath, kLibraryExtension)) wsPath.append(kLibraryExtension);
-  return LoadLibraryW(wsPath.c_str());
+  return true;
 }
 
 bool CHelper::StripLibraryName(CQorString wsInput, CQorString& wsName, CQorString& wsBase) {
@@ -241,7 +255,15 @@ bool CHelper::StripLibraryName(CQorString wsInput, CQorString& wsName, CQorStrin
   wsBase = wsName;
   CQorString wsCode;
   if (GetInstalledLangShortString(wsCode) != 0 && GetLocalLanguage(wsCode) != 0) return bResult;
-  if (!wsCode.empty() && EndsWithNoCase(wsBase, wsCode.c_str())) wsBase.erase(wsBase.size() - wsCode.size());
+  if (wsCode.empty()) return bResult;
+  // English is every language library's fallback, so its code names the family too;
+  // otherwise the fallback could only be found through the search order.
+  for (const wchar_t* pszCode : {wsCode.c_str(), kFallbackLanguage}) {
+    if (EndsWithNoCase(wsBase, pszCode)) {
+      wsBase.erase(wsBase.size() - wcslen(pszCode));
+      break;
+    }
+  }
   return bResult;
 }
 

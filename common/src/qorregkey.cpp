@@ -159,11 +159,30 @@ bool CQorRegKey::GetValue(const CQorString& wsName, DWORD& dwValue) {
 bool CQorRegKey::GetValue(const CQorString& wsName, CQorString& wsValue) {
   bool bResult = false;
   CQorFunctionTrace cTrace(L"CQorRegKey::GetValue", &bResult);
+  bResult = ReadText(wsName, wsValue, nullptr);
+  return bResult;
+}
+
+bool CQorRegKey::GetTextValue(const CQorString& wsName, CQorString& wsValue) {
+  bool bResult = false;
+  CQorFunctionTrace cTrace(L"CQorRegKey::GetTextValue", &bResult);
+  DWORD dwType = REG_NONE;
+  bResult = ReadText(wsName, wsValue, &dwType);
+  if (bResult && dwType != REG_SZ && dwType != REG_EXPAND_SZ) {
+    wsValue.ClearString();
+    m_lLastResult = ERROR_INVALID_DATATYPE;
+    bResult = false;
+  }
+  return bResult;
+}
+
+bool CQorRegKey::ReadText(const CQorString& wsName, CQorString& wsValue, DWORD* pdwType) {
+  bool bResult = false;
   wsValue.ClearString();
   if (!m_bIsOpened) return bResult;
   wchar_t szText[kTextChars] = {};
   DWORD cbData = sizeof(szText);
-  if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(szText), &cbData)))
+  if (!Store(RegQueryValueExW(m_hKey, wsName.c_str(), nullptr, pdwType, reinterpret_cast<BYTE*>(szText), &cbData)))
     return bResult;
   // The platform returns the stored bytes as they are, and installers store texts
   // without their terminator (or with no bytes at all): the text is what was returned, up

@@ -21,6 +21,42 @@ namespace ATL {
 // none through it, so the map is always empty.
 struct _ATL_OBJMAP_ENTRY;
 
+// A kernel object's handle, closed when the object goes. Only NULL means no handle: a
+// function that fails with INVALID_HANDLE_VALUE is checked before its result is given.
+// Copying hands the handle over, as ATL's does.
+class CHandle {
+ public:
+  CHandle() noexcept = default;
+  CHandle(CHandle& h) noexcept : m_h(h.Detach()) {}
+  explicit CHandle(HANDLE h) noexcept : m_h(h) {}
+  ~CHandle() noexcept {
+    if (m_h) Close();
+  }
+
+  CHandle& operator=(CHandle& h) noexcept {
+    if (this != &h) {
+      if (m_h) Close();
+      Attach(h.Detach());
+    }
+    return *this;
+  }
+  operator HANDLE() const noexcept { return m_h; }
+
+  void Attach(HANDLE h) noexcept {
+    ATLASSERT(m_h == nullptr);
+    m_h = h;
+  }
+  HANDLE Detach() noexcept { return std::exchange(m_h, nullptr); }
+  void Close() noexcept {
+    if (m_h) {
+      ::CloseHandle(m_h);
+      m_h = nullptr;
+    }
+  }
+
+  HANDLE m_h = nullptr;
+};
+
 // The module's instance and the one its resources are loaded from. A language library
 // becomes the resource instance, so that every dialog, string and bitmap comes from it.
 class CAtlBaseModule {

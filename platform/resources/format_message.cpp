@@ -2,6 +2,7 @@
 // with its escapes and its %1..%99 inserts, each optionally !printf-spec! formatted
 // by the platform's formatter. Line breaks of the text are kept when the width is 0;
 // any other width drops them (hard breaks, %n, stay) and wraps nothing.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,8 +88,10 @@ std::optional<std::wstring> MessageText(DWORD flags, LPCVOID source, DWORD id, D
 // What an insert's printf format takes as its argument, from its conversion and size.
 enum class ArgumentKind { WideText, NarrowText, WideChar, NarrowChar, Int32, Int64, Pointer, Real, Invalid };
 
-// No insert is wider than a message can be: 64K bytes of UTF-16.
-constexpr size_t kMaxFieldChars = 0x8000;
+// No result is longer than 128K bytes of UTF-16 (an allocated one; a caller's buffer
+// holds at most 64K bytes), so a field wider than that can only make the message too
+// long, and is never handed to the formatter.
+constexpr size_t kMaxResultChars = 0x10000;
 
 // An insert's !spec!: one printf conversion (flags, width, precision, size and its
 // letter) and the literal text after it, which is output as it stands.
@@ -96,16 +99,21 @@ struct InsertSpec {
   std::wstring conversion;  // without its '%'
   std::wstring literal;
   ArgumentKind kind = ArgumentKind::Invalid;
+  bool tooLong = false;  // its field is wider than any result
 };
 
-// The digits at spec[p], taken; false when they make a field wider than a message.
-bool TakeField(const std::wstring& spec, size_t& p) {
+// The value of the digits at spec[p], taken; one past kMaxResultChars stands for any
+// larger value.
+size_t TakeField(const std::wstring& spec, size_t& p) {
   size_t value = 0;
-  for (; p < spec.size() && spec[p] >= L'0' && spec[p] <= L'9'; ++p) {
-    value = value * 10 + static_cast<size_t>(spec[p] - L'0');
-    if (value > kMaxFieldChars) return false;
-  }
-  return true;
+  for (; p < spec.size() && spec[p] >= L'0' && spec[p] <= L'9'; ++p)
+    value = std::min(value * 10 + static_cast<size_t>(spec[p] - L'0'), kMaxResultChars + 1);
+  return value;
+}
+
+bool IsTextOrChar(ArgumentKind kind) {
+  return kind == ArgumentKind::WideText || kind == ArgumentKind::NarrowText || kind == ArgumentKind::WideChar ||
+         kind == ArgumentKind::NarrowChar;
 }
 
 ArgumentKind KindOf(wchar_t conversion, std::wstring_view size) {
@@ -127,13 +135,19 @@ ArgumentKind KindOf(wchar_t conversion, std::wstring_view size) {
 }
 
 // The spec's kind is its one conversion's; a spec with none, with a second one (a '%'
-// after the first), a '*' width or an absurd field is invalid, so that no argument is
-// read that the caller did not pass.
+// after the first) or a '*' width is invalid, so that no argument is read that the
+// caller did not pass.
 InsertSpec ParseSpec(const std::wstring& spec) {
   InsertSpec parsed;
   size_t p = spec.find_first_not_of(L"-+ #0");
-  if (p == std::wstring::npos || !TakeField(spec, p)) return parsed;
-  if (p < spec.size() && spec[p] == L'.' && !TakeField(spec, ++p)) return parsed;
+  if (p == std::wstring::npos) return parsed;
+  size_t width = TakeField(spec, p);
+  size_t precision = 0, precisionStart = 0, precisionEnd = 0;
+  if (p < spec.size() && spec[p] == L'.') {
+    precisionStart = ++p;
+    precision = TakeField(spec, p);
+    precisionEnd = p;
+  }
   size_t sizeStart = p;
   for (std::wstring_view size : {L"I64", L"I32", L"ll", L"h", L"l", L"w", L"I"}) {
     if (spec.compare(p, size.size(), size) == 0) {
@@ -147,6 +161,15 @@ InsertSpec ParseSpec(const std::wstring& spec) {
   parsed.conversion = spec.substr(0, p + 1);
   parsed.literal = spec.substr(p + 1);
   parsed.kind = kind;
+  parsed.tooLong = width > kMaxResultChars;
+  if (precision > kMaxResultChars) {
+    // A text's or a character's precision only cuts it, so one past any result's
+    // length cuts it the same; a number's precision pads it.
+    if (IsTextOrChar(kind))
+      parsed.conversion.replace(precisionStart, precisionEnd - precisionStart, std::to_wstring(kMaxResultChars + 1));
+    else
+      parsed.tooLong = true;
+  }
   return parsed;
 }
 
@@ -228,6 +251,14 @@ std::optional<std::wstring> Expand(const std::wstring& text, DWORD flags, va_lis
     kinds.try_emplace(insert->number, insert->spec.kind);
     inserts.push_back(*insert);
     i = insert->end - 1;
+  }
+  // Found before any argument is read or any text is made, so that no field asks for
+  // more memory than a result may hold.
+  for (const Insert& insert : inserts) {
+    if (!ignoreInserts && insert.spec.tooLong) {
+      error = (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) ? ERROR_MORE_DATA : ERROR_INSUFFICIENT_BUFFER;
+      return std::nullopt;
+    }
   }
 
   std::map<unsigned, Argument> values;
@@ -326,6 +357,7 @@ DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
     // Nothing to hand over: no block is left for the caller to free.
     *reinterpret_cast<LPWSTR*>(lpBuffer) = nullptr;
     if (length == 0) return 0;
+    if (length > kMaxResultChars) return Fail(ERROR_MORE_DATA);
     DWORD characters = std::max(nSize, length + 1);
     auto* block = static_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, characters * sizeof(wchar_t)));
     if (!block) return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -67,7 +67,8 @@ bool Enumerate(const char* function, CAccesor* accessor, const std::wstring& par
 }  // namespace
 
 SIBLING_EXPORT bool CreateVLANTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
-                                  CCommonVLANDeviceInfo* parent, HINSTANCE caller) {
+                                  CVLANDeviceInfo* vlanInfo, HINSTANCE caller) {
+  const CCommonVLANDeviceInfo* parent = vlanInfo;
   siblings::SiblingCall call(kLibrary, "CreateVLANTab");
   std::wstring parentId, parentPath;
   if (parent) {

@@ -110,6 +110,28 @@ TEST(HelperTest, TVLoadLibraryLoadsEachFamilyFromItsFolder) {
   }
 }
 
+TEST(HelperTest, TVLoadResourceLibraryMapsOnlyTheResourcesOfAFamilysLibrary) {
+  qortest::Install({});
+  const std::wstring wsPath = L"C:\\Program Files\\Bramox\\QOR2\\Resource\\TavoLangENU.DLL";
+  sim::loader::InstallFile(kAnyModule, wsPath);
+  sim::loader::InstallFile(kAnyModule, InSystemDir(L"Unknown.dll"));
+  CHelper cHelper;
+
+  HMODULE hModule = cHelper.TVLoadResourceLibrary(L"TavoLangENU");
+  ASSERT_NE(hModule, nullptr) << GetLastError();
+  EXPECT_TRUE(LDR_IS_RESOURCE(hModule));
+  std::vector<sim::loader::LoadedModule> vLoaded = sim::loader::LoadedModules();
+  ASSERT_EQ(vLoaded.size(), 1u);
+  EXPECT_EQ(vLoaded[0].path, wsPath);
+  EXPECT_TRUE(vLoaded[0].dataFile);
+  FreeLibrary(hModule);
+
+  SetLastError(0);
+  EXPECT_EQ(cHelper.TVLoadResourceLibrary(L"Unknown.dll"), nullptr) << "no family: not searched for";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(qortest::LoadedModuleCount(), 0u);
+}
+
 TEST(HelperTest, StripLibraryNameSplitsFolderExtensionAndLanguage) {
   struct Case {
     const char* pszWhat;
@@ -126,6 +148,9 @@ TEST(HelperTest, StripLibraryNameSplitsFolderExtensionAndLanguage) {
       {"code only at the end", L"ENUTavoLang", L"ENU", nullptr, L"ENUTavoLang", L"ENUTavoLang"},
       {"empty code removes nothing", L"TavoLangENU", L"", L"ENU", L"TavoLangENU", L"TavoLangENU"},
       {"local language as the fallback", L"TavoLangJPN", nullptr, L"JPN", L"TavoLangJPN", L"TavoLang"},
+      {"English, every library's fallback, for another language", L"TavoLangENU", L"DEU", nullptr, L"TavoLangENU",
+       L"TavoLang"},
+      {"only one code comes off", L"TavoLangENUDEU", L"DEU", nullptr, L"TavoLangENUDEU", L"TavoLangENU"},
       {"no language recorded", L"TavoLangENU", nullptr, nullptr, L"TavoLangENU", L"TavoLangENU"},
       {"a name that is only the code", L"ENU.dll", L"ENU", nullptr, L"ENU", L""},
   };

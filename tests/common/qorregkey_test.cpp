@@ -172,6 +172,32 @@ TEST_F(QorRegKeyTest, TextReadsStopAtTheTerminatorOrTheDataAndNeverRunPastTheBuf
   EXPECT_TRUE(wsValue.empty());
 }
 
+TEST_F(QorRegKeyTest, TypedTextReadsTakeTextTypesOnly) {
+  struct Case {
+    const char* pszWhat;
+    DWORD dwType;
+    std::vector<BYTE> vData;
+    bool bRead;
+    LONG lResult;
+  } cases[] = {
+      {"REG_SZ", REG_SZ, Bytes(std::wstring(L"abc", 4)), true, ERROR_SUCCESS},
+      {"REG_EXPAND_SZ", REG_EXPAND_SZ, Bytes(std::wstring(L"abc", 4)), true, ERROR_SUCCESS},
+      {"REG_MULTI_SZ", REG_MULTI_SZ, Bytes(std::wstring(L"abc\0", 5)), false, ERROR_INVALID_DATATYPE},
+      {"REG_BINARY holding a text", REG_BINARY, Bytes(std::wstring(L"abc", 4)), false, ERROR_INVALID_DATATYPE},
+      {"REG_DWORD", REG_DWORD, DwordBytes(7), false, ERROR_INVALID_DATATYPE},
+      {"a text that does not fit", REG_SZ, Bytes(std::wstring(300, L'x')), false, ERROR_MORE_DATA},
+  };
+  CQorRegKey cKey;
+  ASSERT_TRUE(cKey.Open(HKEY_LOCAL_MACHINE, kSubKey, false));
+  for (const Case& c : cases) {
+    sim::registry::SetValue(kKeyPath, L"Text", c.dwType, c.vData);
+    CQorString wsValue = L"previous";
+    EXPECT_EQ(cKey.GetTextValue(L"Text", wsValue), c.bRead) << c.pszWhat;
+    EXPECT_EQ(wsValue, c.bRead ? L"abc" : L"") << c.pszWhat;
+    EXPECT_EQ(cKey.LastResult(), c.lResult) << c.pszWhat;
+  }
+}
+
 TEST_F(QorRegKeyTest, WritesStoreTheirTypeAndBytes) {
   CQorRegKey cKey;
   ASSERT_TRUE(cKey.Open(HKEY_LOCAL_MACHINE, kSubKey, true));

@@ -51,6 +51,8 @@ TEST(CommonLangTest, WarningTextsInTheModulesLanguage) {
       {"German with the installed language unrecorded", L"DEU", nullptr, 0x31000011, {L"Ethernet"}, 113,
        L"Der Adapter Ethernet wird neu gestartet, um die \u00c4nderung zu \u00fcbernehmen. Seine Netzwerkverbindung "
        L"ist kurz unterbrochen."},
+      {"English, every library's fallback, with German installed", L"ENU", L"DEU", 0x31000063,
+       {L"Ethernet 2", L"Team 1"}, 39, L"The adapter Ethernet 2 cannot join the team Team 1."},
       {"an id the library lacks", L"ENU", L"ENU", 0x31000064, {L"Ethernet"}, 0, L"\nEthernet"},
   };
   for (const Case& c : cases) {
@@ -72,7 +74,7 @@ TEST(CommonLangTest, WithoutTheLibraryTheArgumentsFillTheUnchangedText) {
   } cases[] = {
       {"library not installed", {.pszLocalLanguage = L"ENU"}, false},
       {"install folder not recorded", {.pszInstallDir = nullptr, .pszLocalLanguage = L"ENU"}, true},
-      {"installed and local languages differ", {.pszInstalledLang = L"DEU", .pszLocalLanguage = L"ENU"}, true},
+      {"installed and local languages differ", {.pszInstalledLang = L"ENU", .pszLocalLanguage = L"DEU"}, true},
   };
   for (const Case& c : cases) {
     sim::Reset();

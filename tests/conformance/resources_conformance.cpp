@@ -1,7 +1,12 @@
 // Strings, messages and version information as the system reads them: LoadStringW
-// into a buffer and by pointer, FormatMessageW with numbered inserts from an argument
-// array, and the fixed and string parts of a module's version resource.
+// into a buffer and by pointer, FormatMessageW with numbered inserts, their printf
+// specs and the limits of its result, and the fixed and string parts of a module's
+// version resource.
 #include <conformance.h>
+
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +136,150 @@ TEST(FormatMessage, InsertsEscapesAndBuffers) {
   EXPECT_EQ(std::wstring(pszAllocated), L"one-two");
   EXPECT_EQ(cch, 7u);
   EXPECT_EQ(LocalFree(pszAllocated), nullptr);
+}
+
+// One string argument and nothing after it, so a spec that reads a second argument
+// reads past the array (and the sanitizer build says so).
+const DWORD_PTR kOneText[] = {reinterpret_cast<DWORD_PTR>(L"A")};
+
+DWORD FromOneText(const WCHAR* pszTemplate, WCHAR (&szText)[64]) {
+  return FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pszTemplate, 0, 0, szText, 64,
+                        reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(kOneText)));
+}
+
+std::wstring FromVaList(const WCHAR* pszTemplate, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszTemplate);
+  WCHAR szText[64] = L"";
+  DWORD cch = FormatMessageW(FORMAT_MESSAGE_FROM_STRING, pszTemplate, 0, 0, szText, 64, &vaArgs);
+  va_end(vaArgs);
+  return std::wstring(szText, cch);
+}
+
+// Specs that name a second conversion, or none, would read arguments the caller never
+// passed; they are refused before any argument is read.
+const std::vector<const WCHAR*> kRefusedSpecs = {
+    L"%1!x%x%x%s!", L"%1!s%s!", L"%1!n!", L"%1!!", L"%1!-!", L"%1!5!", L"%1!hq!",
+};
+
+TEST(FormatMessage, AnInsertSpecIsOneConversionWithItsLiteralText) {
+  struct Case {
+    const WCHAR* pszTemplate;
+    const WCHAR* pszExpected;
+  };
+  const std::vector<Case> cases = {
+      {L"%1%1!sG!", L"AAG"},
+      {L"%1!5s!|", L"    A|"},
+      {L"[%1!-3s!x]", L"[A  x]"},
+      {L"%1!s, and more text!", L"A, and more text"},
+  };
+  for (const Case& c : cases) {
+    WCHAR szText[64] = L"";
+    DWORD cch = FromOneText(c.pszTemplate, szText);
+    EXPECT_EQ(std::wstring(szText, cch), c.pszExpected) << c.pszTemplate;
+  }
+  EXPECT_EQ(FromVaList(L"%1!sG!", L"A"), L"AG") << "a va_list is read as the conversion says";
+}
+
+TEST(FormatMessage, ASpecThatWouldReadMoreIsRefused) {
+  SKIP_ON_WINE("FormatMessageW formats a spec of several conversions, or none, reading arguments never passed");
+  for (const WCHAR* pszTemplate : kRefusedSpecs) {
+    WCHAR szText[64] = L"";
+    SetLastError(0);
+    EXPECT_EQ(FromOneText(pszTemplate, szText), 0u) << pszTemplate;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << pszTemplate;
+  }
+}
+
+// A refused spec is the caller's error, which FormatMessageW returns; the runtime's
+// invalid-parameter handler, the program's or the default one that ends the process,
+// never sees it.
+int g_nInvalidParameters = 0;
+void __cdecl RecordInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned int, uintptr_t) {
+  ++g_nInvalidParameters;
+}
+
+TEST(FormatMessage, ARefusedSpecNeverReachesTheRuntimesHandler) {
+  SKIP_ON_WINE("msvcrt.dll has no _set_invalid_parameter_handler, so no handler of the program is called");
+  g_nInvalidParameters = 0;
+  _invalid_parameter_handler pfnPrevious = _set_invalid_parameter_handler(RecordInvalidParameter);
+  for (_invalid_parameter_handler pfnHandler : {RecordInvalidParameter, static_cast<_invalid_parameter_handler>(nullptr)}) {
+    _set_invalid_parameter_handler(pfnHandler);
+    for (const WCHAR* pszTemplate : kRefusedSpecs) {
+      WCHAR szText[64] = L"";
+      SetLastError(0);
+      EXPECT_EQ(FromOneText(pszTemplate, szText), 0u) << pszTemplate;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << pszTemplate;
+    }
+  }
+  _set_invalid_parameter_handler(pfnPrevious);
+  EXPECT_EQ(g_nInvalidParameters, 0);
+}
+
+// The text formatted into a buffer of 64 characters or into an allocated one, or the
+// error; an allocation that fails leaves the caller's pointer NULL.
+std::wstring FormatField(const WCHAR* pszTemplate, bool bAllocate) {
+  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(L"A"), 7};
+  DWORD dwFlags = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY;
+  va_list* pArgs = reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args));
+  SetLastError(0);
+  if (!bAllocate) {
+    WCHAR szText[64] = L"";
+    DWORD cch = FormatMessageW(dwFlags, pszTemplate, 0, 0, szText, 64, pArgs);
+    return cch ? std::wstring(szText, cch) : L"<error " + std::to_wstring(GetLastError()) + L">";
+  }
+  LPWSTR pszAllocated = nullptr;
+  DWORD cch = FormatMessageW(dwFlags | FORMAT_MESSAGE_ALLOCATE_BUFFER, pszTemplate, 0, 0,
+                             reinterpret_cast<LPWSTR>(&pszAllocated), 0, pArgs);
+  DWORD dwError = GetLastError();
+  if (!cch) return pszAllocated ? L"<a block left behind>" : L"<error " + std::to_wstring(dwError) + L">";
+  std::wstring wsText(pszAllocated, cch);
+  LocalFree(pszAllocated);
+  return wsText;
+}
+
+struct FieldCase {
+  const WCHAR* pszTemplate;
+  bool bAllocate;
+  std::wstring wsExpected;
+};
+
+// A field is formatted as printf formats it, as far as the result can hold it.
+TEST(FormatMessage, AWideFieldFillsTheResultItFitsIn) {
+  const std::vector<FieldCase> cases = {
+      {L"%1!999999999s!", false, L"<error 122>"},  // ERROR_INSUFFICIENT_BUFFER
+      {L"%1!.999999999s!", false, L"A"},            // a precision only cuts a text
+      {L"%1!40000s!", true, std::wstring(39999, L' ') + L"A"},
+      {L"%2!.40000d!", true, std::wstring(39999, L'0') + L"7"},
+  };
+  for (const FieldCase& c : cases) EXPECT_EQ(FormatField(c.pszTemplate, c.bAllocate), c.wsExpected) << c.pszTemplate;
+}
+
+// An allocated result is at most 128K bytes; a longer one fails with ERROR_MORE_DATA,
+// however wide its fields, without asking for their memory.
+TEST(FormatMessage, AnAllocatedResultOver128KBytesFails) {
+  SKIP_ON_WINE("FormatMessageW allocates a result of any length, where one over 128K bytes fails with ERROR_MORE_DATA");
+  const std::wstring wsLong(70000, L'x');
+  const std::vector<FieldCase> cases = {
+      {L"%1!70000s!", true, L"<error 234>"},
+      {L"%1!999999999s!", true, L"<error 234>"},
+      {L"%2!.999999999d!", true, L"<error 234>"},
+      {wsLong.c_str(), true, L"<error 234>"},
+  };
+  for (const FieldCase& c : cases)
+    EXPECT_EQ(FormatField(c.pszTemplate, c.bAllocate), c.wsExpected) << std::wstring(c.pszTemplate).substr(0, 20);
+}
+
+TEST(FormatMessage, AnEmptyAllocatedResultLeavesNoBlock) {
+  for (const WCHAR* pszTemplate : {L"", L"%0 dropped"}) {
+    LPWSTR pszAllocated = nullptr;
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, pszTemplate, 0, 0,
+                             reinterpret_cast<LPWSTR>(&pszAllocated), 0, nullptr),
+              0u)
+        << pszTemplate;
+    EXPECT_EQ(pszAllocated, nullptr) << pszTemplate;
+    if (pszAllocated) LocalFree(pszAllocated);
+  }
 }
 
 TEST(FormatMessage, SystemMessagesEndTheirLine) {

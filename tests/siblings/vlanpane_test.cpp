@@ -72,7 +72,7 @@ TEST_F(VlanPaneTest, RemovalsAndRefreshesAreRecordedAndAnswerAsScripted) {
 }
 
 TEST_F(VlanPaneTest, TheTabsShowTheParentsVlansAndTheVlansNameAndNumber) {
-  CCommonVLANDeviceInfo parent;
+  CVLANDeviceInfo parent;
   UINT team = CCommonVLANDeviceInfo::kParentTeam;
   parent.SetVLANParentDeviceInfo(&team, kTeam, TeamId());
   CVLANDeviceInfo vlan;

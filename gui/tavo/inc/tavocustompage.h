@@ -17,6 +17,9 @@ class CTAVOCustomPage {
   CTAVOCustomPage(const CTAVOCustomPage&) = delete;
   CTAVOCustomPage& operator=(const CTAVOCustomPage&) = delete;
 
+  // Deletes every page of the lists; the module's stop calls it.
+  void UninitTAVOCutomPage();
+
  private:
   std::vector<CAdvSettingPage*> m_AdvancedPages;
   std::vector<CLinkPage*> m_LinkPages;

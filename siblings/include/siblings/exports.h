@@ -42,10 +42,11 @@ using TeamRemoveTeamFn = bool (*)(HWND owner, const std::wstring& teamId, const 
 using TeamDoesTeamHaveVlansFn = bool (*)(CAccesor* accessor, const CQorString& teamId, CVLANs& vlans);
 
 // VLANPane: VLAN pages and VLAN operations. A VLAN id is the VLAN's provider object
-// path, as VLAN_GetVLANID gives it. The VLANs page of an adapter or a team takes the
-// parent's identity, the settings page of a VLAN device the VLAN's.
+// path, as VLAN_GetVLANID gives it. The VLANs page of an adapter or a team reads only
+// the parent's identity of the VLAN information it is given, the settings page of a
+// VLAN device the VLAN's own.
 using CreateVlanTabFn = bool (*)(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
-                                 CCommonVLANDeviceInfo* parent, HINSTANCE caller);
+                                 CVLANDeviceInfo* parent, HINSTANCE caller);
 using CreateVlanSettingsTabFn = bool (*)(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
                                          CVLANDeviceInfo* vlan, HINSTANCE caller);
 using VlanGetVlanIdFn = bool (*)(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& vlanId);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tavo_fixture.h"
+
 namespace {
 
 using testing::ElementsAre;
@@ -23,30 +25,17 @@ struct TestGlobalState {
   bool bHelpBrowserRefreshed;
 };
 
-// The messages of the module log that name one of the globals, without the prefix that
-// ends after the tier.
+// The messages of the module log that name one of the globals.
 std::vector<std::string> GlobalsLogMessages() {
   wchar_t szTemp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, szTemp);
-  const std::wstring wsLog = std::wstring(szTemp) + L"Gui_TAVO.txt";
   std::vector<std::string> vMessages;
-  if (!sim::files::Exists(wsLog)) return vMessages;
-  const std::string sBytes = sim::files::ReadBytes(wsLog);
-  size_t nStart = 0;
-  while (nStart < sBytes.size()) {
-    size_t nEnd = sBytes.find("\r\n", nStart);
-    if (nEnd == std::string::npos) nEnd = sBytes.size();
-    const std::string sLine = sBytes.substr(nStart, nEnd - nStart);
-    const size_t nTier = sLine.find("\tTIER ");
-    const size_t nMessage = nTier == std::string::npos ? std::string::npos : sLine.find("\t\t", nTier);
-    const std::string sMessage = nMessage == std::string::npos ? sLine : sLine.substr(nMessage + 2);
+  for (const std::string& sMessage : tavotest::LogMessages(std::wstring(szTemp) + L"Gui_TAVO.txt"))
     for (const char* pszGlobal : {"CGlobalVariable", "CTAVOCustomPage", "team of the global list"})
       if (sMessage.find(pszGlobal) != std::string::npos) {
         vMessages.push_back(sMessage);
         break;
       }
-    nStart = nEnd + 2;
-  }
   return vMessages;
 }
 

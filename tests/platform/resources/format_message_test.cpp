@@ -1,8 +1,5 @@
 // FormatMessageW from strings, from a module's message table and from the system.
-#include <stdlib.h>
-
 #include <cstdarg>
-#include <cstdint>
 #include <string>
 
 #include "resource_module.h"
@@ -99,66 +96,6 @@ TEST(FormatMessageText, RefusesWhatItCannotDo) {
   }
   wchar_t buffer[5];
   EXPECT_EQ(FormatMessageW(kFromString, L"four", 0, 0, buffer, 5, nullptr), 4u) << "exactly enough";
-}
-
-// An insert's !spec! is one printf conversion and the literal text after it; anything
-// else is refused before an argument is read. Plain Win32 calls, as a conformance
-// program states them.
-bool gInvalidParameterSeen = false;
-
-void NoteInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned int, uintptr_t) {
-  gInvalidParameterSeen = true;
-}
-
-TEST(FormatMessageText, AnInsertSpecIsOneConversionAndLiteralText) {
-  const DWORD_PTR one[] = {Text(L"A")};
-  struct Case {
-    const wchar_t* text;
-    std::wstring expected;
-  } cases[] = {
-      {L"%1%1!sG!", L"AAG"},
-      {L"%1!5s!|", L"    A|"},
-      {L"[%1!-3s!x]", L"[A  x]"},
-      {L"%1!s, and more text!", L"A, and more text"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FromArray(kFromString, c.text, 0, one), c.expected) << c.text;
-  EXPECT_EQ(FromVaList(L"%1!sG!", L"A"), L"AG") << "a va_list is read as the conversion says";
-
-  _invalid_parameter_handler previous = _set_invalid_parameter_handler(NoteInvalidParameter);
-  // Only one argument exists: a spec that would read more is refused before reading any.
-  for (const wchar_t* text : {L"%1!x%x%x%s!", L"%1!s%s!", L"%1!n!", L"%1!!", L"%1!-!", L"%1!5!", L"%1!hq!"}) {
-    for (_invalid_parameter_handler handler : {NoteInvalidParameter, static_cast<_invalid_parameter_handler>(nullptr)}) {
-      _set_invalid_parameter_handler(handler);
-      wchar_t buffer[64] = L"untouched";
-      SetLastError(0);
-      EXPECT_EQ(FormatMessageW(kFromString | kArray, text, 0, 0, buffer, 64,
-                               reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(one))),
-                0u)
-          << text;
-      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << text;
-    }
-  }
-  _set_invalid_parameter_handler(previous);
-  EXPECT_FALSE(gInvalidParameterSeen) << "an invalid spec is the caller's error, not the runtime's";
-
-  wchar_t buffer[64];
-  EXPECT_EQ(FormatMessageW(kFromString | kArray, L"%1!999999999s!", 0, 0, buffer, 64,
-                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(one))),
-            0u)
-      << "an absurd width fails";
-  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-}
-
-TEST(FormatMessageText, AnEmptyAllocatedResultLeavesNoBlock) {
-  for (const wchar_t* text : {L"", L"%0 dropped"}) {
-    LPWSTR block = nullptr;
-    EXPECT_EQ(FormatMessageW(kFromString | FORMAT_MESSAGE_ALLOCATE_BUFFER, text, 0, 0,
-                             reinterpret_cast<LPWSTR>(&block), 0, nullptr),
-              0u)
-        << text;
-    EXPECT_EQ(block, nullptr) << text;
-    if (block) LocalFree(block);
-  }
 }
 
 TEST(FormatMessageText, AllocatesTheBufferWhenAsked) {
