@@ -220,10 +220,7 @@ LRESULT Handle(ButtonState& state, HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_SETFOCUS: return Focus(state, hwnd, true);
     case WM_KILLFOCUS: return Focus(state, hwnd, false);
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);

@@ -140,8 +140,9 @@ void MakeParts(HWND hwnd, ComboState& state, const CREATESTRUCTW& create) {
     if (create.style & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
     if (create.style & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
     int button = simple ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    state.edit = CreateWindowExW(0, L"Edit", L"", editStyle, 0, 0, std::max(create.cx - button, 0), field - kFrame, hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), create.hInstance, nullptr);
+    state.edit =
+        CreateWindowExW(0, L"Edit", L"", editStyle, 0, 0, std::max(create.cx - button, 0), field - kFrame, hwnd,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), create.hInstance, nullptr);
   }
 }
 
@@ -423,7 +424,8 @@ LRESULT Handle(ComboState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case CB_GETEXTENDEDUI: return state.extendedUi;
     case CB_LIMITTEXT: return state.edit ? (ToEdit(state, EM_LIMITTEXT, wParam, 0), TRUE) : CB_ERR;
     case CB_GETEDITSEL: return ToEdit(state, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL: return state.edit ? (ToEdit(state, EM_SETSEL, LOWORD(lParam), static_cast<short>(HIWORD(lParam))), TRUE) : CB_ERR;
+    case CB_SETEDITSEL:
+      return state.edit ? (ToEdit(state, EM_SETSEL, LOWORD(lParam), static_cast<short>(HIWORD(lParam))), TRUE) : CB_ERR;
     case WM_CLEAR:
     case WM_CUT:
     case WM_COPY:

@@ -38,6 +38,12 @@ HBRUSH ControlBrush(HWND control, UINT message, HDC dc) {
   return reinterpret_cast<HBRUSH>(brush);
 }
 
+LRESULT TakeFont(HFONT& font, HWND control, WPARAM wParam, LPARAM lParam) {
+  font = reinterpret_cast<HFONT>(wParam);
+  if (LOWORD(lParam)) InvalidateRect(control, nullptr, TRUE);
+  return 0;
+}
+
 HFONT FontOr(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
 SIZE TextSize(HFONT font, std::wstring_view text) {

@@ -83,6 +83,9 @@ LRESULT NotifyParent(HWND control, NMHDR& header, UINT code);
 // Asks the parent for the brush a control paints its background with (WM_CTLCOLOR*).
 HBRUSH ControlBrush(HWND control, UINT message, HDC dc);
 
+// WM_SETFONT: the font a control draws with from now on, drawn again when asked.
+LRESULT TakeFont(HFONT& font, HWND control, WPARAM wParam, LPARAM lParam);
+
 // The font a control draws with: the one WM_SETFONT gave it, else the system font.
 HFONT FontOr(HFONT font);
 // Width and height of a text in a font, by the drawing stand-in's metrics.

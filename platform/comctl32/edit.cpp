@@ -196,10 +196,7 @@ LRESULT Handle(EditState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       state.focused = false;
       NotifyCommand(hwnd, EN_KILLFOCUS);
       return 0;
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_PAINT: return Paint(hwnd, state);

@@ -126,9 +126,9 @@ LRESULT Add(HWND hwnd, ListState& state, LPARAM lParam) {
   int index = Count(state);
   if ((StyleOf(hwnd) & LBS_SORT) && HasStrings(hwnd)) {
     std::wstring text = TextArgument(lParam);
-    auto after = std::upper_bound(state.items.begin(), state.items.end(), text, [](const std::wstring& t, const Item& i) {
-      return text::CompareNoCase(t, i.text) < 0;
-    });
+    auto after =
+        std::upper_bound(state.items.begin(), state.items.end(), text,
+                         [](const std::wstring& t, const Item& i) { return text::CompareNoCase(t, i.text) < 0; });
     index = static_cast<int>(after - state.items.begin());
   }
   return Insert(hwnd, state, index, lParam);
@@ -332,7 +332,8 @@ std::optional<int> KeyTarget(HWND hwnd, const ListState& state, WPARAM key, int 
 LRESULT KeyDown(HWND hwnd, ListState& state, WPARAM key) {
   int from = state.caret;
   if ((StyleOf(hwnd) & LBS_WANTKEYBOARDINPUT) && !state.combo) {
-    LRESULT answer = SendMessageW(GetParent(hwnd), WM_VKEYTOITEM, MAKEWPARAM(key, from), reinterpret_cast<LPARAM>(hwnd));
+    LRESULT answer =
+        SendMessageW(GetParent(hwnd), WM_VKEYTOITEM, MAKEWPARAM(key, from), reinterpret_cast<LPARAM>(hwnd));
     if (answer == -2) return 0;
     if (answer >= 0) from = static_cast<int>(answer);
   }
@@ -426,7 +427,8 @@ LRESULT Handle(ListState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case LB_GETCOUNT: return Count(state);
     case LB_GETCURSEL: return GetCurrent(hwnd, state);
     case LB_SETCURSEL: return SetCurrent(hwnd, state, wParam);
-    case LB_GETSEL: return IsIndex(state, wParam) ? (IsSelected(hwnd, state, static_cast<int>(wParam)) ? 1 : 0) : LB_ERR;
+    case LB_GETSEL:
+      return IsIndex(state, wParam) ? (IsSelected(hwnd, state, static_cast<int>(wParam)) ? 1 : 0) : LB_ERR;
     case LB_SETSEL: return SetSelected(hwnd, state, wParam, lParam);
     case LB_SELITEMRANGE: return SelectRange(hwnd, state, wParam, lParam);
     case LB_GETSELCOUNT: return SelectedCount(hwnd, state);
@@ -476,10 +478,7 @@ LRESULT Handle(ListState& state, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: Notify(hwnd, state, LBN_SETFOCUS); return 0;
     case WM_KILLFOCUS: Notify(hwnd, state, LBN_KILLFOCUS); return 0;
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Redraw(hwnd);
-      return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_PAINT: return Paint(hwnd, state);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -129,10 +129,7 @@ LRESULT Handle(StaticState& state, HWND hwnd, UINT message, WPARAM wParam, LPARA
       InvalidateRect(hwnd, nullptr, TRUE);
       return result;
     }
-    case WM_SETFONT:
-      state.font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFONT: return TakeFont(state.font, hwnd, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_PAINT: return Paint(state, hwnd);

@@ -57,14 +57,15 @@ class CPropertyPageImpl : public ATL::CDialogImplBaseT<TBase> {
     m_psp.pszTemplate = MAKEINTRESOURCEW(T::IDD);
     m_psp.pfnDlgProc = T::StartDialogProc;
     m_psp.pfnCallback = T::PropPageCallback;
-    m_psp.lParam = reinterpret_cast<LPARAM>(static_cast<T*>(this));
+    // The base, not T: T is not made yet while its bases are.
+    m_psp.lParam = reinterpret_cast<LPARAM>(this);
     if (title.m_lpstr) SetTitle(title);
   }
 
   static UINT CALLBACK PropPageCallback(HWND /*hWnd*/, UINT uMsg, LPPROPSHEETPAGE ppsp) {
     if (uMsg == PSPCB_CREATE) {
-      T* pT = reinterpret_cast<T*>(ppsp->lParam);
-      ATL::_atl_detail::pendingDialog = static_cast<ATL::CDialogImplBaseT<TBase>*>(pT);
+      auto* pPage = reinterpret_cast<CPropertyPageImpl*>(ppsp->lParam);
+      ATL::_atl_detail::pendingDialog = static_cast<ATL::CDialogImplBaseT<TBase>*>(pPage);
     }
     return 1;
   }

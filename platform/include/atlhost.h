@@ -69,32 +69,31 @@ class CAxWindowT : public TBase {
     HRESULT hr = QueryHost(&spHost);
     if (FAILED(hr)) return hr;
     hr = spHost->CreateControl(lpszName, this->m_hWnd, pStream);
-    if (SUCCEEDED(hr) && ppUnkContainer) hr = spHost->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnkContainer));
+    if (SUCCEEDED(hr) && ppUnkContainer)
+      hr = spHost->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppUnkContainer));
     return hr;
   }
 
-  HRESULT QueryHost(REFIID iid, void** ppUnk) {
-    if (!ppUnk) return E_POINTER;
-    *ppUnk = nullptr;
-    CComPtr<IUnknown> spUnk;
-    HRESULT hr = AtlAxGetHost(this->m_hWnd, &spUnk.p);
-    return SUCCEEDED(hr) ? spUnk->QueryInterface(iid, ppUnk) : hr;
-  }
+  HRESULT QueryHost(REFIID iid, void** ppUnk) { return Query(AtlAxGetHost, iid, ppUnk); }
   template <class Q>
   HRESULT QueryHost(Q** ppUnk) {
     return QueryHost(__uuidof(Q), reinterpret_cast<void**>(ppUnk));
   }
 
-  HRESULT QueryControl(REFIID iid, void** ppUnk) {
-    if (!ppUnk) return E_POINTER;
-    *ppUnk = nullptr;
-    CComPtr<IUnknown> spUnk;
-    HRESULT hr = AtlAxGetControl(this->m_hWnd, &spUnk.p);
-    return SUCCEEDED(hr) ? spUnk->QueryInterface(iid, ppUnk) : hr;
-  }
+  HRESULT QueryControl(REFIID iid, void** ppUnk) { return Query(AtlAxGetControl, iid, ppUnk); }
   template <class Q>
   HRESULT QueryControl(Q** ppUnk) {
     return QueryControl(__uuidof(Q), reinterpret_cast<void**>(ppUnk));
+  }
+
+ private:
+  // An interface of what the window answers through `get`: its host or its control.
+  HRESULT Query(HRESULT (*get)(HWND, IUnknown**), REFIID iid, void** ppUnk) {
+    if (!ppUnk) return E_POINTER;
+    *ppUnk = nullptr;
+    CComPtr<IUnknown> spUnk;
+    HRESULT hr = get(this->m_hWnd, &spUnk.p);
+    return SUCCEEDED(hr) ? spUnk->QueryInterface(iid, ppUnk) : hr;
   }
 };
 

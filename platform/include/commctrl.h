@@ -527,17 +527,11 @@ typedef LPNMLISTVIEW LPNM_LISTVIEW;
 #define LVKF_CONTROL 0x0002
 #define LVKF_SHIFT 0x0004
 
-typedef struct tagNMITEMACTIVATE {
-  NMHDR hdr;
-  int iItem;
-  int iSubItem;
-  UINT uNewState;
-  UINT uOldState;
-  UINT uChanged;
-  POINT ptAction;
-  LPARAM lParam;
+// What an item's activation or a click says: a list view's notice and the keys held.
+struct NMITEMACTIVATE : NMLISTVIEW {
   UINT uKeyFlags;
-} NMITEMACTIVATE, *LPNMITEMACTIVATE;
+};
+typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
 
 // Packed as the platform packs it: the key's flags follow its 16-bit code directly.
 #pragma pack(push, 1)
@@ -549,72 +543,100 @@ typedef struct tagLVKEYDOWN {
 #pragma pack(pop)
 typedef NMLVKEYDOWN LV_KEYDOWN;
 
-#define ListView_GetItemCount(hwnd) (int)SendMessageW((hwnd), LVM_GETITEMCOUNT, 0, 0L)
-#define ListView_GetItem(hwnd, pitem) (BOOL)SendMessageW((hwnd), LVM_GETITEMW, 0, (LPARAM)(LVITEMW*)(pitem))
-#define ListView_SetItem(hwnd, pitem) (BOOL)SendMessageW((hwnd), LVM_SETITEMW, 0, (LPARAM)(const LVITEMW*)(pitem))
-#define ListView_InsertItem(hwnd, pitem) \
-  (int)SendMessageW((hwnd), LVM_INSERTITEMW, 0, (LPARAM)(const LVITEMW*)(pitem))
-#define ListView_DeleteItem(hwnd, i) (BOOL)SendMessageW((hwnd), LVM_DELETEITEM, (WPARAM)(int)(i), 0L)
-#define ListView_DeleteAllItems(hwnd) (BOOL)SendMessageW((hwnd), LVM_DELETEALLITEMS, 0, 0L)
-#define ListView_GetNextItem(hwnd, i, flags) \
-  (int)SendMessageW((hwnd), LVM_GETNEXTITEM, (WPARAM)(int)(i), MAKELPARAM((flags), 0))
-#define ListView_GetItemRect(hwnd, i, prc, code)                                                       \
-  (BOOL)((prc) ? (((RECT*)(prc))->left = (code), SendMessageW((hwnd), LVM_GETITEMRECT, (WPARAM)(int)(i), \
-                                                             (LPARAM)(RECT*)(prc)))                   \
-               : SendMessageW((hwnd), LVM_GETITEMRECT, (WPARAM)(int)(i), 0))
-#define ListView_HitTest(hwnd, pinfo) (int)SendMessageW((hwnd), LVM_HITTEST, 0, (LPARAM)(LVHITTESTINFO*)(pinfo))
-#define ListView_SubItemHitTest(hwnd, plvhti) \
-  (int)SendMessageW((hwnd), LVM_SUBITEMHITTEST, 0, (LPARAM)(LPLVHITTESTINFO)(plvhti))
-#define ListView_EnsureVisible(hwnd, i, fPartialOK) \
-  (BOOL)SendMessageW((hwnd), LVM_ENSUREVISIBLE, (WPARAM)(int)(i), MAKELPARAM((fPartialOK), 0))
-#define ListView_RedrawItems(hwnd, iFirst, iLast) \
-  (BOOL)SendMessageW((hwnd), LVM_REDRAWITEMS, (WPARAM)(int)(iFirst), (LPARAM)(int)(iLast))
-#define ListView_GetStringWidth(hwnd, psz) (int)SendMessageW((hwnd), LVM_GETSTRINGWIDTHW, 0, (LPARAM)(LPCWSTR)(psz))
-#define ListView_InsertColumn(hwnd, iCol, pcol) \
-  (int)SendMessageW((hwnd), LVM_INSERTCOLUMNW, (WPARAM)(int)(iCol), (LPARAM)(const LVCOLUMNW*)(pcol))
-#define ListView_DeleteColumn(hwnd, iCol) (BOOL)SendMessageW((hwnd), LVM_DELETECOLUMN, (WPARAM)(int)(iCol), 0)
-#define ListView_GetColumnWidth(hwnd, iCol) (int)SendMessageW((hwnd), LVM_GETCOLUMNWIDTH, (WPARAM)(int)(iCol), 0)
-#define ListView_SetColumnWidth(hwnd, iCol, cx) \
-  (BOOL)SendMessageW((hwnd), LVM_SETCOLUMNWIDTH, (WPARAM)(int)(iCol), MAKELPARAM((cx), 0))
-#define ListView_GetTopIndex(hwnd) (int)SendMessageW((hwnd), LVM_GETTOPINDEX, 0, 0)
-#define ListView_GetCountPerPage(hwnd) (int)SendMessageW((hwnd), LVM_GETCOUNTPERPAGE, 0, 0)
-#define ListView_SetItemState(hwnd, i, data, mask)                        \
-  {                                                                       \
-    LVITEMW _lvi_;                                                        \
-    _lvi_.stateMask = (mask);                                             \
-    _lvi_.state = (data);                                                 \
-    SendMessageW((hwnd), LVM_SETITEMSTATE, (WPARAM)(i), (LPARAM)&_lvi_); \
-  }
-#define ListView_GetItemState(hwnd, i, mask) (UINT)SendMessageW((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), (LPARAM)(mask))
-#define ListView_SetCheckState(hwnd, i, fCheck) \
-  ListView_SetItemState(hwnd, i, INDEXTOSTATEIMAGEMASK((fCheck) ? 2 : 1), LVIS_STATEIMAGEMASK)
-#define ListView_GetCheckState(hwnd, i) \
-  ((((UINT)(SendMessageW((hwnd), LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK))) >> 12) - 1)
-#define ListView_GetItemText(hwnd, i, iSubItem_, pszText_, cchTextMax_)            \
-  {                                                                                 \
-    LVITEMW _lvi_;                                                                  \
-    _lvi_.iSubItem = (iSubItem_);                                                   \
-    _lvi_.cchTextMax = (cchTextMax_);                                               \
-    _lvi_.pszText = (pszText_);                                                     \
-    SendMessageW((hwnd), LVM_GETITEMTEXTW, (WPARAM)(i), (LPARAM)(LVITEMW*)&_lvi_); \
-  }
-#define ListView_SetItemText(hwnd, i, iSubItem_, pszText_)                         \
-  {                                                                                 \
-    LVITEMW _lvi_;                                                                  \
-    _lvi_.iSubItem = (iSubItem_);                                                   \
-    _lvi_.pszText = (pszText_);                                                     \
-    SendMessageW((hwnd), LVM_SETITEMTEXTW, (WPARAM)(i), (LPARAM)(LVITEMW*)&_lvi_); \
-  }
-#define ListView_GetSelectedCount(hwnd) (UINT)SendMessageW((hwnd), LVM_GETSELECTEDCOUNT, 0, 0L)
-#define ListView_SetExtendedListViewStyle(hwnd, dw) \
-  (DWORD)SendMessageW((hwnd), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)(dw))
-#define ListView_SetExtendedListViewStyleEx(hwnd, dwMask, dw) \
-  (DWORD)SendMessageW((hwnd), LVM_SETEXTENDEDLISTVIEWSTYLE, (WPARAM)(dwMask), (LPARAM)(dw))
-#define ListView_GetExtendedListViewStyle(hwnd) (DWORD)SendMessageW((hwnd), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)
-#define ListView_SetImageList(hwnd, himl, iImageList) \
-  (HIMAGELIST)SendMessageW((hwnd), LVM_SETIMAGELIST, (WPARAM)(iImageList), (LPARAM)(HIMAGELIST)(himl))
-#define ListView_GetImageList(hwnd, iImageList) \
-  (HIMAGELIST)SendMessageW((hwnd), LVM_GETIMAGELIST, (WPARAM)(INT)(iImageList), 0L)
+// The ListView_ helpers, as functions here so that a call made as a statement is no
+// unused value.
+inline int ListView_GetItemCount(HWND hwnd) { return (int)SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0); }
+inline BOOL ListView_GetItem(HWND hwnd, LVITEMW* pitem) {
+  return (BOOL)SendMessageW(hwnd, LVM_GETITEMW, 0, (LPARAM)pitem);
+}
+inline BOOL ListView_SetItem(HWND hwnd, const LVITEMW* pitem) {
+  return (BOOL)SendMessageW(hwnd, LVM_SETITEMW, 0, (LPARAM)pitem);
+}
+inline int ListView_InsertItem(HWND hwnd, const LVITEMW* pitem) {
+  return (int)SendMessageW(hwnd, LVM_INSERTITEMW, 0, (LPARAM)pitem);
+}
+inline BOOL ListView_DeleteItem(HWND hwnd, int i) { return (BOOL)SendMessageW(hwnd, LVM_DELETEITEM, (WPARAM)i, 0); }
+inline BOOL ListView_DeleteAllItems(HWND hwnd) { return (BOOL)SendMessageW(hwnd, LVM_DELETEALLITEMS, 0, 0); }
+inline int ListView_GetNextItem(HWND hwnd, int i, UINT flags) {
+  return (int)SendMessageW(hwnd, LVM_GETNEXTITEM, (WPARAM)i, MAKELPARAM(flags, 0));
+}
+inline BOOL ListView_GetItemRect(HWND hwnd, int i, RECT* prc, int code) {
+  if (prc) prc->left = code;
+  return (BOOL)SendMessageW(hwnd, LVM_GETITEMRECT, (WPARAM)i, (LPARAM)prc);
+}
+inline int ListView_HitTest(HWND hwnd, LVHITTESTINFO* pinfo) {
+  return (int)SendMessageW(hwnd, LVM_HITTEST, 0, (LPARAM)pinfo);
+}
+inline int ListView_SubItemHitTest(HWND hwnd, LVHITTESTINFO* plvhti) {
+  return (int)SendMessageW(hwnd, LVM_SUBITEMHITTEST, 0, (LPARAM)plvhti);
+}
+inline BOOL ListView_EnsureVisible(HWND hwnd, int i, BOOL fPartialOK) {
+  return (BOOL)SendMessageW(hwnd, LVM_ENSUREVISIBLE, (WPARAM)i, MAKELPARAM(fPartialOK, 0));
+}
+inline BOOL ListView_RedrawItems(HWND hwnd, int iFirst, int iLast) {
+  return (BOOL)SendMessageW(hwnd, LVM_REDRAWITEMS, (WPARAM)iFirst, (LPARAM)iLast);
+}
+inline int ListView_GetStringWidth(HWND hwnd, LPCWSTR psz) {
+  return (int)SendMessageW(hwnd, LVM_GETSTRINGWIDTHW, 0, (LPARAM)psz);
+}
+inline int ListView_InsertColumn(HWND hwnd, int iCol, const LVCOLUMNW* pcol) {
+  return (int)SendMessageW(hwnd, LVM_INSERTCOLUMNW, (WPARAM)iCol, (LPARAM)pcol);
+}
+inline BOOL ListView_DeleteColumn(HWND hwnd, int iCol) {
+  return (BOOL)SendMessageW(hwnd, LVM_DELETECOLUMN, (WPARAM)iCol, 0);
+}
+inline int ListView_GetColumnWidth(HWND hwnd, int iCol) {
+  return (int)SendMessageW(hwnd, LVM_GETCOLUMNWIDTH, (WPARAM)iCol, 0);
+}
+inline BOOL ListView_SetColumnWidth(HWND hwnd, int iCol, int cx) {
+  return (BOOL)SendMessageW(hwnd, LVM_SETCOLUMNWIDTH, (WPARAM)iCol, MAKELPARAM(cx, 0));
+}
+inline int ListView_GetTopIndex(HWND hwnd) { return (int)SendMessageW(hwnd, LVM_GETTOPINDEX, 0, 0); }
+inline int ListView_GetCountPerPage(HWND hwnd) { return (int)SendMessageW(hwnd, LVM_GETCOUNTPERPAGE, 0, 0); }
+inline void ListView_SetItemState(HWND hwnd, int i, UINT data, UINT mask) {
+  LVITEMW item{};
+  item.stateMask = mask;
+  item.state = data;
+  SendMessageW(hwnd, LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&item);
+}
+inline UINT ListView_GetItemState(HWND hwnd, int i, UINT mask) {
+  return (UINT)SendMessageW(hwnd, LVM_GETITEMSTATE, (WPARAM)i, (LPARAM)mask);
+}
+inline void ListView_SetCheckState(HWND hwnd, int i, BOOL fCheck) {
+  ListView_SetItemState(hwnd, i, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+inline UINT ListView_GetCheckState(HWND hwnd, int i) {
+  return (((UINT)SendMessageW(hwnd, LVM_GETITEMSTATE, (WPARAM)i, LVIS_STATEIMAGEMASK)) >> 12) - 1;
+}
+inline void ListView_GetItemText(HWND hwnd, int i, int iSubItem, LPWSTR pszText, int cchTextMax) {
+  LVITEMW item{};
+  item.iSubItem = iSubItem;
+  item.cchTextMax = cchTextMax;
+  item.pszText = pszText;
+  SendMessageW(hwnd, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)&item);
+}
+inline void ListView_SetItemText(HWND hwnd, int i, int iSubItem, LPWSTR pszText) {
+  LVITEMW item{};
+  item.iSubItem = iSubItem;
+  item.pszText = pszText;
+  SendMessageW(hwnd, LVM_SETITEMTEXTW, (WPARAM)i, (LPARAM)&item);
+}
+inline UINT ListView_GetSelectedCount(HWND hwnd) { return (UINT)SendMessageW(hwnd, LVM_GETSELECTEDCOUNT, 0, 0); }
+inline DWORD ListView_SetExtendedListViewStyle(HWND hwnd, DWORD dw) {
+  return (DWORD)SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, (LPARAM)dw);
+}
+inline DWORD ListView_SetExtendedListViewStyleEx(HWND hwnd, DWORD dwMask, DWORD dw) {
+  return (DWORD)SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, (WPARAM)dwMask, (LPARAM)dw);
+}
+inline DWORD ListView_GetExtendedListViewStyle(HWND hwnd) {
+  return (DWORD)SendMessageW(hwnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+}
+inline HIMAGELIST ListView_SetImageList(HWND hwnd, HIMAGELIST himl, int iImageList) {
+  return (HIMAGELIST)SendMessageW(hwnd, LVM_SETIMAGELIST, (WPARAM)iImageList, (LPARAM)himl);
+}
+inline HIMAGELIST ListView_GetImageList(HWND hwnd, int iImageList) {
+  return (HIMAGELIST)SendMessageW(hwnd, LVM_GETIMAGELIST, (WPARAM)iImageList, 0);
+}
 
 // ---------------------------------------------------------------------------
 // Tooltips (TOOLTIPS_CLASSW): a top-level window that shows a tool's text once the

@@ -239,6 +239,13 @@ TEST_F(ControlsTest, TheProgramsChangesAreNotToldTheUsersAre) {
       {"WM_SETTEXT of an edit", L"Edit", 0, [](HWND h) { SetWindowTextW(h, L"new"); }, {EN_UPDATE, EN_CHANGE}},
       {"EM_REPLACESEL", L"Edit", 0, [](HWND h) { SendMessageW(h, EM_REPLACESEL, FALSE, Str(L"x")); },
        {EN_UPDATE, EN_CHANGE}},
+      {"EM_REPLACESEL past the limit", L"Edit", 0,
+       [](HWND h) {
+         SendMessageW(h, EM_LIMITTEXT, 2, 0);
+         SendMessageW(h, EM_REPLACESEL, FALSE, Str(L"xyz"));
+       },
+       {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+      {"UDM_SETPOS", UPDOWN_CLASSW, 0, [](HWND h) { SendMessageW(h, UDM_SETPOS, 0, 5); }, {}},
   };
   for (const Case& c : cases) {
     HWND hControl = Make(c.pszClass, c.dwStyle, L"", 100, RECT{10, 10, 110, 110});
@@ -249,6 +256,7 @@ TEST_F(ControlsTest, TheProgramsChangesAreNotToldTheUsersAre) {
     m_vTold.clear();
     c.fnAct(hControl);
     EXPECT_EQ(Commands(hControl), c.vTold) << c.pszName;
+    EXPECT_TRUE(Notices(hControl).empty()) << c.pszName;
     DestroyWindow(hControl);
   }
 }
@@ -260,6 +268,98 @@ TEST_F(ControlsTest, AMultiLineEditDoesNotTellOfTextSetByTheProgram) {
   std::vector<UINT> vCodes = Commands(hEdit);
   EXPECT_EQ(std::count(vCodes.begin(), vCodes.end(), static_cast<UINT>(EN_CHANGE)), 0);
   EXPECT_EQ(SendMessageW(hEdit, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+// ---------------------------------------------------------------------------
+// List views and their check boxes.
+
+TEST_F(ControlsTest, ListViewCheckStatesRoundTripAsStateImagesAndAVetoKeepsTheState) {
+  HWND hList = Make(WC_LISTVIEWW, LVS_REPORT, L"", 100, RECT{10, 10, 210, 110});
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = const_cast<LPWSTR>(L"Option");
+  column.cx = 150;
+  ListView_InsertColumn(hList, 0, &column);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(L"one");
+  ListView_InsertItem(hList, &item);
+  m_vTold.clear();
+  ListView_SetExtendedListViewStyleEx(hList, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  EXPECT_EQ(ListView_GetItemState(hList, 0, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)))
+      << "an item gets a clear box";
+  EXPECT_EQ(Notices(hList), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED}));
+  item.iItem = 1;
+  item.pszText = const_cast<LPWSTR>(L"two");
+  m_vTold.clear();
+  EXPECT_EQ(ListView_InsertItem(hList, &item), 1);
+  EXPECT_EQ(Notices(hList), std::vector<UINT>{LVN_INSERTITEM}) << "an insertion is told once";
+  EXPECT_EQ(ListView_GetCheckState(hList, 1), 0u);
+
+  struct Case {
+    BOOL fCheck;
+    UINT uImage;
+  };
+  for (const Case& c : {Case{TRUE, 2}, Case{FALSE, 1}, Case{TRUE, 2}}) {
+    ListView_SetCheckState(hList, 1, c.fCheck);
+    EXPECT_EQ(ListView_GetCheckState(hList, 1), c.fCheck ? 1u : 0u);
+    EXPECT_EQ(ListView_GetItemState(hList, 1, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(c.uImage)));
+  }
+  m_fnOnNotify = [](NMHDR* pHeader) -> LRESULT { return pHeader->code == LVN_ITEMCHANGING; };
+  m_vTold.clear();
+  ListView_SetCheckState(hList, 1, FALSE);
+  EXPECT_EQ(ListView_GetCheckState(hList, 1), 1u) << "vetoed";
+  EXPECT_EQ(Notices(hList), std::vector<UINT>{LVN_ITEMCHANGING});
+  m_fnOnNotify = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The IP address control.
+
+TEST_F(ControlsTest, AnIpAddressIsBlankUntilAFieldHoldsANumber) {
+  HWND hAddress = Make(WC_IPADDRESSW, 0, L"", 1084, RECT{10, 10, 170, 32});
+  EXPECT_NE(SendMessageW(hAddress, IPM_ISBLANK, 0, 0), 0);
+  DWORD dwAddress = 0xFFFFFFFF;
+  EXPECT_EQ(SendMessageW(hAddress, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&dwAddress)), 0);
+  EXPECT_EQ(dwAddress, 0u);
+  SendMessageW(hAddress, IPM_SETADDRESS, 0, MAKEIPADDRESS(192, 168, 0, 1));
+  EXPECT_EQ(SendMessageW(hAddress, IPM_ISBLANK, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(hAddress, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&dwAddress)), 4);
+  EXPECT_EQ(dwAddress, static_cast<DWORD>(MAKEIPADDRESS(192, 168, 0, 1)));
+  EXPECT_EQ(TextOf(hAddress), L"192.168.0.1");
+  EXPECT_TRUE(SendMessageW(hAddress, IPM_SETRANGE, 0, MAKEIPRANGE(1, 223)));
+  SendMessageW(hAddress, IPM_CLEARADDRESS, 0, 0);
+  EXPECT_NE(SendMessageW(hAddress, IPM_ISBLANK, 0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Trackbars.
+
+TEST_F(ControlsTest, TrackbarKeysMoveTheThumbAndScrollTheParent) {
+  struct Case {
+    WPARAM wKey;
+    LONG lFrom;
+    LONG lTo;
+    WORD wCode;
+  };
+  const Case cases[] = {
+      {VK_RIGHT, 50, 53, TB_LINEDOWN}, {VK_LEFT, 50, 47, TB_LINEUP}, {VK_NEXT, 50, 62, TB_PAGEDOWN},
+      {VK_PRIOR, 50, 38, TB_PAGEUP},   {VK_HOME, 50, 0, TB_TOP},     {VK_END, 50, 100, TB_BOTTOM},
+  };
+  HWND hBar = Make(TRACKBAR_CLASSW, 0, L"", 100, RECT{10, 10, 210, 40});
+  SendMessageW(hBar, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  SendMessageW(hBar, TBM_SETLINESIZE, 0, 3);
+  SendMessageW(hBar, TBM_SETPAGESIZE, 0, 12);
+  for (const Case& c : cases) {
+    SendMessageW(hBar, TBM_SETPOS, TRUE, c.lFrom);
+    m_vOrder.clear();
+    SendMessageW(hBar, WM_KEYDOWN, c.wKey, 0);
+    EXPECT_EQ(SendMessageW(hBar, TBM_GETPOS, 0, 0), c.lTo) << "key " << c.wKey;
+    EXPECT_EQ(m_vOrder, std::vector<UINT>{WM_HSCROLL}) << "key " << c.wKey;
+  }
+  m_vOrder.clear();
+  SendMessageW(hBar, TBM_SETPOS, TRUE, 20);
+  EXPECT_TRUE(m_vOrder.empty()) << "the program's position is not told";
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST_F(HostTest, FailuresComeBackAsTheirResults) {
   EXPECT_EQ(Make(L"about:blank", browser), E_FAIL);
   CComPtr<IAxWinHostWindow> spHost;
   ASSERT_EQ(host_.QueryHost(&spHost), S_OK);
-  EXPECT_EQ(spHost->QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser.p)), E_NOINTERFACE) << "no control was made";
+  EXPECT_EQ(spHost->QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&browser.p)), E_NOINTERFACE)
+      << "no control was made";
 
   sim::faults::Fail("IAxWinHostWindow::QueryControl", E_UNEXPECTED);
   EXPECT_EQ(Make(L"about:blank", browser), E_UNEXPECTED);

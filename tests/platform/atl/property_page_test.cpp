@@ -2,122 +2,34 @@
 // first shows it, answers the sheet's notifications through its handlers (a FALSE from
 // OnApply keeps the sheet open on the page), builds its help pane from a placeholder as
 // the system's pages do, and lives on after the sheet with its final message.
-#include <atlapp.h>
-#include <atldlgs.h>
-#include <atlhost.h>
-#include <exdisp.h>
 #include <gtest/gtest.h>
 #include <sim/atl.h>
-#include <sim/loader.h>
 
 #include <string>
 #include <vector>
 
+#include "atl_fixture.h"
 #include "atl_ids.h"
 #include "recording_windows.h"
 #include "test_controls.h"
+#include "test_page.h"
 
 namespace {
 
-constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\AtlTest.dll";
-
-CAppModule module;
-
-using Log = std::vector<std::string>;
-
-template <WORD id>
-class CTestPage : public CAxPropertyPageImpl<CTestPage<id>> {
- public:
-  enum { IDD = id };
-  using Base = CAxPropertyPageImpl<CTestPage<id>>;
-
-  CTestPage(const wchar_t* title, std::string name, Log& log) : Base(title), m_name(std::move(name)), m_log(log) {}
-
-  BEGIN_MSG_MAP(CTestPage)
-    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
-    CHAIN_MSG_MAP(Base)
-    REFLECT_NOTIFICATIONS()
-  END_MSG_MAP()
-
-  HRESULT CreateActiveXControls(UINT nID) override { return failActiveX ? E_FAIL : Base::CreateActiveXControls(nID); }
-
-  LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    Write("init");
-    InitHelpControl();
-    return TRUE;
-  }
-  LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    m_spWebBrowser.Release();
-    bHandled = FALSE;
-    return 0;
-  }
-  BOOL OnSetActive() {
-    Write("setactive");
-    return TRUE;
-  }
-  BOOL OnKillActive() {
-    Write("killactive");
-    return allowLeave;
-  }
-  BOOL OnApply() {
-    Write("apply");
-    return acceptApply;
-  }
-  void OnReset() { Write("reset"); }
-  BOOL OnQueryCancel() {
-    Write("querycancel");
-    return allowCancel;
-  }
-  void OnFinalMessage(HWND) override { Write("final"); }
-
-  // As the system's pages make theirs: a host window where the placeholder was, with a
-  // web browser opened on an empty page.
-  void InitHelpControl() {
-    CWindow placeholder = this->GetDlgItem(IDC_HELP_PLACEHOLDER);
-    RECT rc{};
-    placeholder.GetWindowRect(&rc);
-    this->ScreenToClient(&rc);
-    placeholder.DestroyWindow();
-    if (!m_wndHelpHost.Create(this->m_hWnd, rc, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
-                              WS_EX_STATICEDGE))
-      return;
-    CComPtr<IAxWinHostWindow> spHost;
-    if (FAILED(m_wndHelpHost.QueryHost(&spHost))) return;
-    if (FAILED(spHost->CreateControl(L"about:blank", m_wndHelpHost, nullptr))) return;
-    spHost->QueryControl(IID_IWebBrowser2, reinterpret_cast<void**>(&m_spWebBrowser.p));
-  }
-
-  void Write(const char* what) { m_log.push_back(m_name + ":" + what); }
-
-  bool allowLeave = true;
-  bool acceptApply = true;
-  bool allowCancel = true;
-  bool failActiveX = false;
-  CAxWindow m_wndHelpHost;
-  CComPtr<IWebBrowser2> m_spWebBrowser;
-
- private:
-  std::string m_name;
-  Log& m_log;
-};
+using atltest::CTestPage;
+using atltest::Log;
 
 using CLinkPage = CTestPage<IDD_LINK_PAGE>;
 using CPowerPage = CTestPage<IDD_POWER_PAGE>;
 
-class PropertyPageTest : public testing::Test {
+class PropertyPageTest : public atltest::ResourceModuleTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-    sim::loader::InstallFile(QOR_ATL_TEST_MODULE, kModulePath);
-    resources_ = LoadLibraryExW(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(resources_, nullptr);
-    module.Init(nullptr, GetModuleHandleW(nullptr));
-    module.SetResourceInstance(resources_);
+    ResourceModuleTest::SetUp();
   }
   void TearDown() override {
-    module.Term();
-    FreeLibrary(resources_);
+    ResourceModuleTest::TearDown();
     CoUninitialize();
   }
 
@@ -135,7 +47,6 @@ class PropertyPageTest : public testing::Test {
   Log Take() { return std::exchange(log_, {}); }
 
   wintest::TestControls controls_;
-  HMODULE resources_ = nullptr;
   HWND sheet_ = nullptr;
   Log log_;
 };
@@ -147,7 +58,6 @@ TEST_F(PropertyPageTest, PageTemplateComesFromTheResourceInstanceInMemory) {
   EXPECT_EQ(link.m_psp.pResource, LockResource(LoadResource(resources_, resource)));
   EXPECT_EQ(link.m_psp.hInstance, resources_);
   EXPECT_TRUE(link.m_psp.dwFlags & PSP_USETITLE);
-  EXPECT_EQ(reinterpret_cast<LPARAM>(&link), link.m_psp.lParam);
 }
 
 TEST_F(PropertyPageTest, PagesAnswerTheSheetThroughTheirHandlers) {

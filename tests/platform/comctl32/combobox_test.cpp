@@ -10,6 +10,8 @@
 namespace {
 
 using wintest::ControlTest;
+using wintest::Str;
+using wintest::TextOf;
 
 class ComboBoxTest : public ControlTest {
  protected:
@@ -18,11 +20,6 @@ class ComboBoxTest : public ControlTest {
     for (const wchar_t* item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     ClearLog();
     return combo;
-  }
-  static std::wstring TextOf(HWND hwnd) {
-    wchar_t text[128] = {};
-    GetWindowTextW(hwnd, text, 128);
-    return text;
   }
   static COMBOBOXINFO InfoOf(HWND combo) {
     COMBOBOXINFO info{};
@@ -33,7 +30,6 @@ class ComboBoxTest : public ControlTest {
   static LRESULT Send(HWND combo, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageW(combo, message, wParam, lParam);
   }
-  static LPARAM Str(const wchar_t* text) { return reinterpret_cast<LPARAM>(text); }
 };
 
 TEST_F(ComboBoxTest, OnlyTheUsersChangesAreTold) {

@@ -6,12 +6,31 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <sim/loader.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "recording_windows.h"
 
 namespace wintest {
+
+inline std::wstring TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+inline LPARAM Str(const wchar_t* text) { return reinterpret_cast<LPARAM>(text); }
+
+// The controls' test module, installed into the machine's drives and mapped for its
+// dialog templates, icon and bitmap.
+inline HMODULE LoadControlsModule() {
+  const wchar_t kPath[] = L"C:\\Program Files\\Maker\\ComctlTest.dll";
+  sim::loader::InstallFile(QOR_COMCTL32_TEST_MODULE, kPath);
+  return LoadLibraryExW(kPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
 
 class ControlTest : public testing::Test {
  protected:

@@ -12,12 +12,7 @@
 namespace {
 
 using wintest::ControlTest;
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[256] = {};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
-}
+using wintest::TextOf;
 
 std::pair<DWORD, DWORD> SelectionOf(HWND edit) {
   DWORD start = 0, end = 0;

@@ -10,6 +10,7 @@
 namespace {
 
 using wintest::ControlTest;
+using wintest::Str;
 
 class ListBoxTest : public ControlTest {
  protected:
@@ -27,7 +28,6 @@ class ListBoxTest : public ControlTest {
   static LRESULT Send(HWND list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendMessageW(list, message, wParam, lParam);
   }
-  static LPARAM Str(const wchar_t* text) { return reinterpret_cast<LPARAM>(text); }
 };
 
 TEST_F(ListBoxTest, SearchesIgnoreCaseAndGoRoundFromTheItemAfterTheStart) {
@@ -56,7 +56,8 @@ TEST_F(ListBoxTest, SearchesIgnoreCaseAndGoRoundFromTheItemAfterTheStart) {
   HWND list = MakeList(0, {L"Apple", L"apricot", L"Banana", L"apple pie", L"Cherry"});
   for (const Case& c : cases) {
     EXPECT_EQ(Send(list, c.message, c.start, Str(c.text)), c.found)
-        << "message " << c.message << " from " << static_cast<int>(c.start) << " for " << testing::PrintToString(c.text);
+        << "message " << c.message << " from " << static_cast<int>(c.start) << " for "
+        << testing::PrintToString(c.text);
   }
   EXPECT_EQ(Send(list, LB_GETCURSEL), 3) << "the select-string search selected its find";
   EXPECT_TRUE(Commands(list).empty());

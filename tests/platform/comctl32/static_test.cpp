@@ -1,7 +1,6 @@
 // The "Static" class: what it paints and asks its parent, and the images it shows,
 // from the program or named by a dialog template.
 #include <sim/gdi32.h>
-#include <sim/loader.h>
 
 #include <vector>
 
@@ -80,9 +79,7 @@ TEST_F(StaticTest, SetImageTakesTheImageOfItsKindAndHandsBackThePrevious) {
 }
 
 TEST_F(StaticTest, ATemplateNamesTheIconAndBitmapOfItsModule) {
-  const wchar_t kPath[] = L"C:\\Program Files\\Maker\\ComctlTest.dll";
-  sim::loader::InstallFile(QOR_COMCTL32_TEST_MODULE, kPath);
-  HMODULE module = LoadLibraryExW(kPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = wintest::LoadControlsModule();
   ASSERT_NE(module, nullptr);
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, nullptr, 0);
   ASSERT_NE(dialog, nullptr);

@@ -15,7 +15,9 @@ class TrackbarTest : public ControlTest {
     Send(TBM_SETRANGE, TRUE, MAKELONG(0, 100));
     return bar_;
   }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(bar_, message, wParam, lParam); }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(bar_, message, wParam, lParam);
+  }
   // The TB_ codes of the scroll messages the parent got.
   std::vector<WORD> Scrolls(UINT message = WM_HSCROLL) const {
     std::vector<WORD> codes;

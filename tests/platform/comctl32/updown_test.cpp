@@ -1,8 +1,6 @@
 // The up-down control: its ranges and positions of 16 and 32 bits, its buddy's text
 // written and read back with its error flag, the press of an arrow with UDN_DELTAPOS
 // before the move, wrapping, bases and the keys.
-#include <sim/loader.h>
-
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 namespace {
 
 using wintest::ControlTest;
+using wintest::TextOf;
 
 class UpDownTest : public ControlTest {
  protected:
@@ -24,12 +23,9 @@ class UpDownTest : public ControlTest {
     SendMessageW(spin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
     ClearLog();
   }
-  static std::wstring TextOf(HWND hwnd) {
-    wchar_t text[64] = {};
-    GetWindowTextW(hwnd, text, 64);
-    return text;
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(spin_, message, wParam, lParam);
   }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(spin_, message, wParam, lParam); }
   void PressUp() { PressAt(2); }
   void PressDown() { PressAt(18); }
   void PressAt(int y) {
@@ -223,9 +219,7 @@ TEST_F(UpDownTest, TheArrowKeysOfTheBuddyStepWithTheArrowKeysStyle) {
 }
 
 TEST_F(UpDownTest, ATemplatesControlTakesThePreviousControlAsBuddyAndAlignsOnIt) {
-  const wchar_t kPath[] = L"C:\\Program Files\\Maker\\ComctlTest.dll";
-  sim::loader::InstallFile(QOR_COMCTL32_TEST_MODULE, kPath);
-  HMODULE module = LoadLibraryExW(kPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = wintest::LoadControlsModule();
   ASSERT_NE(module, nullptr);
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, nullptr, 0);
   ASSERT_NE(dialog, nullptr);
