@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "program_run.h"
@@ -18,6 +19,8 @@ struct Scenario {
   const char* name;    // <name>.script, <name>.transcript
   const char* device;  // as --device names it
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 // The command, what went to standard output and to standard error, and the exit code.
 std::string Transcript(const Scenario& scenario, const tooltest::Outcome& run) {

@@ -4,7 +4,11 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <sim/sync.h>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "journals.h"
 #include "text.h"
@@ -14,6 +18,10 @@ namespace {
 
 // The sheet's Apply button.
 constexpr int kApplyButton = 0x3021;
+// How long the host waits for the machine's threads after an action: rounds of taking
+// the sheet's messages.
+constexpr int kSettleRounds = 300;
+constexpr int kSettleRoundMs = 10;
 
 std::wstring SheetResult(INT_PTR result) {
   switch (result) {
@@ -177,6 +185,13 @@ std::optional<std::wstring> DeviceSession::ChangeDevice(Verb verb) {
 void DeviceSession::Settle() {
   m_closedNow = false;
   if (!SheetOpen()) return;
+  // The threads the pages and installers start (to find the sheet, to read ahead) work
+  // with the sheet's thread, which takes their messages, until they end; one that runs
+  // on past the time given is left running.
+  for (int round = 0; round < kSettleRounds && sim::sync::RunningThreads() > 0; ++round) {
+    m_sheet->Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleRoundMs));
+  }
   m_sheet->Pump();
   m_restartDue = m_restartDue || m_sheet->RestartDue();
   if (!m_sheet->Closed()) return;
