@@ -102,15 +102,8 @@ void DescribeRange(ControlView& view, LRESULT position, LRESULT low, LRESULT hig
 
 void DescribeTabs(ControlView& view) {
   LRESULT current = TabCtrl_GetCurSel(view.window);
-  for (int i = 0; i < TabCtrl_GetItemCount(view.window); ++i) {
-    wchar_t text[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    TabCtrl_GetItem(view.window, i, &item);
-    view.items.emplace_back(text, i == current);
-  }
+  std::vector<std::wstring> tabs = TabTexts(view.window);
+  for (size_t i = 0; i < tabs.size(); ++i) view.items.emplace_back(tabs[i], static_cast<LRESULT>(i) == current);
   view.text.reset();
 }
 
@@ -208,21 +201,16 @@ std::vector<ControlView> VisibleControls(HWND page) {
 }
 
 std::optional<std::wstring> SelectItem(HWND control, const std::wstring& item) {
-  if (IsClass(control, L"ListBox")) {
-    LRESULT index = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(item.c_str()));
-    if (index == LB_ERR) return NoSuchItem(control, item);
+  bool list = IsClass(control, L"ListBox");
+  if (!list && !IsClass(control, L"ComboBox")) return NotFor(control, L"it has no items to select");
+  LRESULT index = SendMessageW(control, list ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>(item.c_str()));
+  if (index < 0) return NoSuchItem(control, item);
+  if (list)
     ClickItem(control, index);
-    return std::nullopt;
-  }
-  if (IsClass(control, L"ComboBox")) {
-    LRESULT index = SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(item.c_str()));
-    if (index == CB_ERR) return NoSuchItem(control, item);
+  else
     PickFromCombo(control, index);
-    return std::nullopt;
-  }
-  return NotFor(control, L"it has no items to select");
+  return std::nullopt;
 }
 
 std::optional<std::wstring> TypeText(HWND sheet, HWND control, const std::wstring& text) {
@@ -263,6 +251,20 @@ std::optional<std::wstring> Click(HWND control) {
     return NotFor(control, L"only buttons are clicked");
   SendMessageW(control, BM_CLICK, 0, 0);
   return std::nullopt;
+}
+
+std::vector<std::wstring> TabTexts(HWND tabControl) {
+  std::vector<std::wstring> tabs;
+  for (int i = 0; i < TabCtrl_GetItemCount(tabControl); ++i) {
+    wchar_t text[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    TabCtrl_GetItem(tabControl, i, &item);
+    tabs.push_back(text);
+  }
+  return tabs;
 }
 
 void ClickTab(HWND tabControl, int index) {

@@ -33,6 +33,8 @@ std::optional<std::wstring> TypeText(HWND sheet, HWND control, const std::wstrin
 std::optional<std::wstring> Check(HWND control);
 std::optional<std::wstring> Click(HWND control);
 
+// The texts of a tab control's items, in order.
+std::vector<std::wstring> TabTexts(HWND tabControl);
 // A click on the tab control's item.
 void ClickTab(HWND tabControl, int index);
 

@@ -15,20 +15,6 @@ std::wstring WithoutMnemonic(std::wstring text) {
   return text;
 }
 
-std::vector<std::wstring> TabTexts(HWND tab) {
-  std::vector<std::wstring> tabs;
-  for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
-    wchar_t text[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    TabCtrl_GetItem(tab, i, &item);
-    tabs.push_back(text);
-  }
-  return tabs;
-}
-
 // The sheet's own buttons: its children of the button class, the pages aside.
 std::vector<std::wstring> Buttons(HWND sheet) {
   std::vector<std::wstring> buttons;
