@@ -51,14 +51,15 @@ class Template {
 };
 
 const Template& FormTemplate() {
-  static const Template* form = [] {
-    auto* t = new Template;  // lives as long as the library
-    t->Item(0x0081, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, kField, L"");
-    t->Item(0x0080, BS_AUTOCHECKBOX | WS_TABSTOP, 24, kCheck, L"Checked");
-    t->Item(0x0082, SS_LEFT, 41, kSaved, L"Nothing saved");
+  // Freed when the library is unloaded, after the last page made of it is gone.
+  static const Template form = [] {
+    Template t;
+    t.Item(0x0081, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, kField, L"");
+    t.Item(0x0080, BS_AUTOCHECKBOX | WS_TABSTOP, 24, kCheck, L"Checked");
+    t.Item(0x0082, SS_LEFT, 41, kSaved, L"Nothing saved");
     return t;
   }();
-  return *form;
+  return form;
 }
 
 std::wstring Text(HWND page, int id) {
