@@ -1,5 +1,6 @@
 // Finding device property sheets by their titles among the machine's top-level windows,
 // and opening another device's sheet through devmgr, once per page at a time.
+#include <prsht.h>
 #include <setupapi.h>
 #include <sim/clock.h>
 #include <sim/devmgr.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "../da/da_fixture.h"
 #include "devicesheet.h"
@@ -168,6 +170,15 @@ class OpeningSheets : public datest::DataAccessTest {
     ASSERT_TRUE(imported) << imported.error;
   }
 
+  // devmgr's sheet is modal: the user cancels it once the calling thread waits in it.
+  static void CancelSheetWhenIdle() {
+    sim::user32::WhenIdle([] {
+      HWND hOpen = nullptr;
+      if (FindDevicePropertySheet(0, kNone, kNone, L"Net Adapter", kMax, false, &hOpen))
+        PostMessageW(hOpen, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+  }
+
   static std::vector<std::wstring> CommandLines() {
     std::vector<std::wstring> lines;
     for (const sim::devmgr::RunDllCall& call : sim::devmgr::RunDllCalls()) lines.push_back(call.commandLine);
@@ -176,9 +187,10 @@ class OpeningSheets : public datest::DataAccessTest {
 };
 
 TEST_F(OpeningSheets, DevmgrIsToldTheDeviceInstanceElseTheTextItself) {
-  HWND hOwner = reinterpret_cast<HWND>(0x5150);
+  HWND hOwner = nullptr;
   HMODULE hDevmgr = LoadLibraryW(L"C:\\Windows\\System32\\devmgr.dll");
   ASSERT_NE(hDevmgr, nullptr);
+  CancelSheetWhenIdle();
   InvokeDeviceProperty(hOwner, kAdapterGuid);
   InvokeDeviceProperty(nullptr, kTeamGuid);
   InvokeDeviceProperty(nullptr, L"{00000000-0000-0000-0000-000000000000}");
@@ -243,6 +255,13 @@ TEST_F(OpeningSheets, TwoThreadsOfOnePageOpenOneSheet) {
     gGate.closed = false;
   }
   gGate.changed.notify_all();
+  // On the first thread the user cancels the sheet once it shows.
+  HWND hSheet = nullptr;
+  for (int nTry = 0; nTry < 500 && !FindDevicePropertySheet(0, kNone, kNone, L"Net Adapter", kMax, false, &hSheet);
+       ++nTry)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(hSheet, nullptr);
+  PostMessageW(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   EXPECT_EQ(WaitForSingleObject(hFirst, 5000), WAIT_OBJECT_0);
   DWORD dwExit = 0;
   EXPECT_TRUE(GetExitCodeThread(hSecond, &dwExit));
@@ -252,7 +271,9 @@ TEST_F(OpeningSheets, TwoThreadsOfOnePageOpenOneSheet) {
   EXPECT_EQ(gGate.inside, 1);
   EXPECT_EQ(sim::devmgr::Sheets().size(), 1u);
 
-  // Once the first is done, the page opens sheets again.
+  // Once the first is done, the page opens sheets again; this one is cancelled in its
+  // modal loop on the test's thread.
+  CancelSheetWhenIdle();
   EXPECT_EQ(Thread_InvokeDeviceProperty(&params), 1u);
   EXPECT_EQ(sim::devmgr::Sheets().size(), 2u);
   DeleteCriticalSection(&csInvoke);
