@@ -34,7 +34,7 @@ target_compile_definitions(qor_windows_sdk INTERFACE
   MINGW_HAS_SECURE_API=1)
 target_compile_options(qor_windows_sdk INTERFACE -include "${CMAKE_CURRENT_LIST_DIR}/windows/qor_mingw_compat.h")
 target_link_libraries(qor_windows_sdk INTERFACE
-  advapi32 kernel32 ole32 oleaut32 uuid wbemuuid setupapi user32 version)
+  advapi32 kernel32 ole32 oleaut32 uuid wbemuuid setupapi user32 gdi32 comctl32 version)
 # The C++ runtime, libgcc and the threads library are linked in, so the images need
 # nothing but system libraries.
 target_link_options(qor_windows_sdk INTERFACE -static)
@@ -49,3 +49,10 @@ add_library(qor_objpath STATIC "${CMAKE_CURRENT_LIST_DIR}/windows/objpath.cpp")
 target_include_directories(qor_objpath PUBLIC "${qor_sdk_dir}")
 target_link_libraries(qor_objpath PUBLIC qor_windows_sdk PRIVATE qor_warnings)
 target_link_libraries(winplat INTERFACE qor_objpath)
+
+# ATL's control-hosting window procedure ("AtlAxWin140"), which ATL's own library would
+# bring: an OLE container of this build's, over the platform's public API.
+add_library(qor_atlhost STATIC "${CMAKE_CURRENT_LIST_DIR}/windows/atlhost.cpp")
+target_include_directories(qor_atlhost PUBLIC "${qor_sdk_dir}")
+target_link_libraries(qor_atlhost PUBLIC qor_windows_sdk PRIVATE qor_warnings)
+target_link_libraries(winplat INTERFACE qor_atlhost)

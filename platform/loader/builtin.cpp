@@ -23,7 +23,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-void RegisterBuiltinModule(std::wstring_view fileName, std::vector<BuiltinExport> exports, bool alwaysLoaded) {
+void RegisterBuiltinModule(std::wstring_view fileName, std::vector<BuiltinExport> exports, bool alwaysLoaded,
+                           BuiltinEntry entry) {
   std::wstring path = fileName.find(L'\\') == std::wstring_view::npos
                           ? std::wstring(files::kSystemDirectory) + L"\\" + std::wstring(fileName)
                           : std::wstring(fileName);
@@ -35,6 +36,7 @@ void RegisterBuiltinModule(std::wstring_view fileName, std::vector<BuiltinExport
     module.path = path;
     module.exports = std::move(exports);
     module.alwaysLoaded = alwaysLoaded;
+    module.entry = entry;
     registered = &module;
   }
   if (alwaysLoaded) MapAlwaysLoaded(*registered);

@@ -18,10 +18,15 @@ struct BuiltinExport {
   WORD ordinal = 0;  // 0: reachable by name only
 };
 
+// The entry point of a built-in library that does work of its own when it is loaded
+// and unloaded (DLL_PROCESS_ATTACH and DLL_PROCESS_DETACH, as DllMain gets them); FALSE
+// on attach refuses the load.
+using BuiltinEntry = BOOL (*)(HMODULE module, DWORD reason);
+
 // `fileName` is the library's file name in the system folder ("version.dll"), or a
 // full path. A library that is `alwaysLoaded` (ntdll.dll, kernel32.dll) is mapped in
 // every process from the start, so GetModuleHandleW finds it without a load.
 void RegisterBuiltinModule(std::wstring_view fileName, std::vector<BuiltinExport> exports,
-                           bool alwaysLoaded = false);
+                           bool alwaysLoaded = false, BuiltinEntry entry = nullptr);
 
 }  // namespace winplat::loader

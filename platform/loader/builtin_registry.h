@@ -12,6 +12,7 @@ struct BuiltinModule {
   std::wstring path;  // full Windows path
   std::vector<BuiltinExport> exports;
   bool alwaysLoaded = false;
+  BuiltinEntry entry = nullptr;
 };
 
 // The library registered at a full Windows path (case ignored), or null. Entries are

@@ -67,6 +67,17 @@ HMODULE LoadAsData(const LocatedLibrary& found, DWORD flags) {
   return AddModule(std::move(module), (flags & LOAD_LIBRARY_AS_IMAGE_RESOURCE) ? 2 : 1).handle;
 }
 
+HMODULE Attach(Module& entered) {
+  if (!CallDllMain(entered, DLL_PROCESS_ATTACH, nullptr)) {
+    // The platform lets a refusing library clean up before it is unmapped.
+    entered.attached = true;
+    UnloadModule(entered, false);
+    return Fail(ERROR_DLL_INIT_FAILED);
+  }
+  entered.attached = true;
+  return entered.handle;
+}
+
 HMODULE LoadAsImage(const LocatedLibrary& found, DWORD flags) {
   std::string identity = found.builtin ? BuiltinIdentity(found.path) : FileIdentity(found.host);
   if (Module* loaded = FindImageByIdentity(identity)) return AddReference(*loaded);
@@ -81,7 +92,7 @@ HMODULE LoadAsImage(const LocatedLibrary& found, DWORD flags) {
     DWORD ignored = ERROR_SUCCESS;
     if (!found.host.empty())
       if (auto file = resources::ReadModuleFile(found.host, ignored)) module->resources = file->resources;
-    return AddModule(std::move(module)).handle;
+    return Attach(AddModule(std::move(module)));
   }
 
   DWORD error = ERROR_SUCCESS;
@@ -103,14 +114,7 @@ HMODULE LoadAsImage(const LocatedLibrary& found, DWORD flags) {
   }
   Module& entered = AddModule(std::move(module));
   if (flags & DONT_RESOLVE_DLL_REFERENCES) return entered.handle;
-  if (!CallDllMain(entered, DLL_PROCESS_ATTACH, nullptr)) {
-    // The platform lets a refusing library clean up before it is unmapped.
-    entered.attached = true;
-    UnloadModule(entered, false);
-    return Fail(ERROR_DLL_INIT_FAILED);
-  }
-  entered.attached = true;
-  return entered.handle;
+  return Attach(entered);
 }
 
 HMODULE Load(LPCWSTR name, HANDLE file, DWORD flags) {

@@ -131,6 +131,8 @@ Module* FindImageByAddress(const void* address) {
 Module& AddModule(std::unique_ptr<Module> module, ULONG_PTR tag) { return Enter(State(), std::move(module), tag); }
 
 BOOL CallDllMain(const Module& module, DWORD reason, LPVOID reserved) {
+  if (module.kind == ModuleKind::Builtin && !module.dataFile)
+    return module.builtin && module.builtin->entry ? module.builtin->entry(module.handle, reason) : TRUE;
   if (module.kind != ModuleKind::SharedObject || !module.library) return TRUE;
   using DllMainProc = BOOL (*)(HINSTANCE, DWORD, LPVOID);
   void* symbol = dlsym(module.library, "DllMain");

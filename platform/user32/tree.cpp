@@ -139,8 +139,10 @@ HWND WINAPI GetParent(HWND hWnd) {
   Window* window = FindLocked(hWnd);
   if (!window) return Fail<HWND>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
   if (IsDesktop(hWnd)) return nullptr;
-  // A top-level window has no parent; for a pop-up the platform answers its owner.
-  if (IsTopLevelLocked(*window)) return (window->style & WS_POPUP) ? window->owner : nullptr;
+  // A top-level window has no parent; for a pop-up the platform answers its owner. A
+  // child of the desktop (a combo box's dropped list) has the desktop as its parent.
+  if (IsTopLevelLocked(*window) && !(window->style & WS_CHILD))
+    return (window->style & WS_POPUP) ? window->owner : nullptr;
   return window->parent;
 }
 

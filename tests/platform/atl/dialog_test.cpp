@@ -11,31 +11,16 @@
 
 #include <vector>
 
+#include "atl_fixture.h"
 #include "atl_ids.h"
 #include "recording_windows.h"
 #include "test_controls.h"
 
 namespace {
 
-constexpr wchar_t kModulePath[] = L"C:\\Program Files\\Maker\\AtlTest.dll";
-
-CAppModule module;
-
-class AtlDialogTest : public testing::Test {
+class AtlDialogTest : public atltest::ResourceModuleTest {
  protected:
-  void SetUp() override {
-    sim::loader::InstallFile(QOR_ATL_TEST_MODULE, kModulePath);
-    resources_ = LoadLibraryExW(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(resources_, nullptr);
-    module.Init(nullptr, GetModuleHandleW(nullptr));
-    module.SetResourceInstance(resources_);
-  }
-  void TearDown() override {
-    module.Term();
-    FreeLibrary(resources_);
-  }
   wintest::TestControls controls_;
-  HMODULE resources_ = nullptr;
 };
 
 class CValueDialog : public CDialogImpl<CValueDialog> {
@@ -178,8 +163,8 @@ TEST_F(AtlDialogTest, TheDdxMapBindsControlsAndAModelessDialogEndsWithItsWindow)
 }
 
 TEST_F(AtlDialogTest, TheModuleGivesTheResourceInstanceItWasGiven) {
-  EXPECT_EQ(module.GetResourceInstance(), resources_);
-  EXPECT_EQ(module.GetModuleInstance(), GetModuleHandleW(nullptr));
+  EXPECT_EQ(module_.GetResourceInstance(), resources_);
+  EXPECT_EQ(module_.GetModuleInstance(), GetModuleHandleW(nullptr));
   EXPECT_EQ(_AtlBaseModule.GetResourceInstance(), resources_);
 }
 
