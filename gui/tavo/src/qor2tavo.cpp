@@ -4,7 +4,7 @@
 
 #include "helper.h"
 #include "ostype.h"
-#include "pending_common.h"
+#include "pagechecks.h"
 #include "qordebug.h"
 #include "qorregkey.h"
 #include "qorsecure.h"

@@ -10,7 +10,6 @@
 #include "disableenable.h"
 #include "entry_ids.h"
 #include "ostype.h"
-#include "pending_common.h"
 #include "postprocessing.h"
 #include "proppages.h"
 #include "qor2tavo.h"
@@ -20,6 +19,7 @@
 #include "qorstring.h"
 #include "removal.h"
 #include "tavocominit.h"
+#include "tavocommon.h"
 
 namespace {
 
