@@ -105,9 +105,8 @@ void SetStateOfEach(const std::vector<TPage*>& vPages, const wchar_t* pszNetCfgI
     if (HasKey(pPage, pszNetCfgInstanceID)) SetState(*pPage, uDeviceState, !bStateOnly);
 }
 
-bool HasEmptyKey(const CLinkPage& cPage) { return KeyOf(cPage).empty(); }
-bool HasEmptyKeyOfPower(const CPowerMgmtPage& cPage) { return KeyOf(cPage).empty(); }
-bool HasEmptyKeyOfTeaming(const CQOR2TeamPage& cPage) { return KeyOf(cPage).empty(); }
+// A page that no longer names its device: its window was destroyed.
+constexpr auto HasEmptyKey = [](const auto& cPage) { return KeyOf(cPage).empty(); };
 
 }  // namespace
 
@@ -264,11 +263,11 @@ void CTAVOCustomPage::EraseDataCenterPage(CCommonAdapDeviceInfo* pAdapter) {
 void CTAVOCustomPage::EraseLinkPage(CCommonAdapDeviceInfo*) { EraseFirst(m_LinkPages, HasEmptyKey, L"Link"); }
 
 void CTAVOCustomPage::ErasePowerMgmtPage(CCommonAdapDeviceInfo*) {
-  EraseFirst(m_PowerMgmtPages, HasEmptyKeyOfPower, L"Power Management");
+  EraseFirst(m_PowerMgmtPages, HasEmptyKey, L"Power Management");
 }
 
 void CTAVOCustomPage::EraseTeamingPage(CCommonAdapDeviceInfo*) {
-  EraseFirst(m_TeamingPages, HasEmptyKeyOfTeaming, L"Teaming");
+  EraseFirst(m_TeamingPages, HasEmptyKey, L"Teaming");
 }
 
 CAdvSettingPage* CTAVOCustomPage::GetAdvancedPage(const wchar_t* pszNetCfgInstanceID) {
@@ -344,7 +343,6 @@ bool CTAVOCustomPage::IsAdapterInUse(const wchar_t* pszNetCfgInstanceID) {
 }
 
 void CTAVOCustomPage::UninitTAVOCutomPage() {
-  CQorFunctionTrace trace(L"CTAVOCustomPage::UninitTAVOCutomPage");
   DeleteAll(m_AdvancedPages);
   DeleteAll(m_LinkPages);
   DeleteAll(m_TeamingPages);
