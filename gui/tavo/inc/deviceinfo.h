@@ -30,6 +30,13 @@ inline void GetNetCfgInstanceOfKind(UINT uDeviceKind, const CCommonAdapDeviceInf
   }
 }
 
+// The adapter's NetCfgInstanceID; empty without an adapter.
+inline std::wstring NetCfgInstanceIDOf(const CCommonAdapDeviceInfo* pAdapter) {
+  std::wstring wsId;
+  if (pAdapter) pAdapter->GetNetCfgInstanceID(wsId);
+  return wsId;
+}
+
 class CDeviceInfo {
  public:
   CDeviceInfo() = default;

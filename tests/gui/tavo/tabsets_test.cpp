@@ -56,15 +56,6 @@ std::vector<std::string> LibraryCreators() {
 
 class TabSetsTest : public PagesTest {
  protected:
-  void SetUp() override {
-    PagesTest::SetUp();
-    m_e118 = std::make_unique<tavotest::DeviceSet>(kE118);
-  }
-  void TearDown() override {
-    m_e118.reset();
-    PagesTest::TearDown();
-  }
-
   // The record with that many handles of others before the builders run.
   void Prefill(DWORD count) {
     m_record = {};
@@ -87,7 +78,6 @@ class TabSetsTest : public PagesTest {
     return params.FlagsEx;
   }
 
-  std::unique_ptr<tavotest::DeviceSet> m_e118;
   SP_ADDPROPERTYPAGE_DATA m_record{};
   DWORD m_prefill = 0;
 };
