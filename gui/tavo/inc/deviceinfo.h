@@ -1,7 +1,7 @@
 #pragma once
 // The device of the installation call that made a page: the set and the device as the
 // call gave them (the pointer, not a copy). Every page keeps one; it owns neither. And
-// the kinds of device the pages serve, each with its identity.
+// the identity of each kind of device a page serves.
 #include <windows.h>
 
 #include <setupapi.h>
@@ -9,13 +9,9 @@
 #include <string>
 
 #include "commonadapdeviceinfo.h"
+#include "devicekinds.h"
 #include "teamdeviceinfo.h"
 #include "vlandeviceinfo.h"
-
-// The kinds of device a page serves.
-constexpr UINT DEVICE_KIND_ADAPTER = 0;
-constexpr UINT DEVICE_KIND_TEAM = 1;
-constexpr UINT DEVICE_KIND_VLAN = 2;
 
 // The NetCfgInstanceID of the identity that a page of that kind serves (a page of any
 // kind holds all three); another kind leaves wsNetCfgInstanceID as it was.
