@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "devicekinds.h"
+
 class CAccesor;
 class CCommonAdapDeviceInfo;
-
-// Device kinds of the handler: 0 adapter, 1 team, 2 VLAN, 3 none of them.
-inline constexpr DWORD kDeviceKindAdapter = 0;
-inline constexpr DWORD kDeviceKindTeam = 1;
-inline constexpr DWORD kDeviceKindVLAN = 2;
-inline constexpr DWORD kDeviceKindUnknown = 3;
 
 // Adds the device's tabs to the request's add-property-page data; 0.
 int TAVO_DIF_ADDPROPERTYPAGE_ADVANCED_Handler(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
@@ -33,7 +29,7 @@ int PropPageProvider(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, const wch
 
 // What tells a device's sheet from other windows by its title.
 struct CSheetTitleKeys {
-  DWORD dwKind = kDeviceKindAdapter;  // adapter unless the device is a team or a VLAN
+  DWORD dwKind = DEVICE_KIND_ADAPTER;  // adapter unless the device is a team or a VLAN
   std::wstring wsDeviceName;          // friendly name, else description
   std::vector<std::wstring> vTeamNames;    // a team's: every team's caption
   std::vector<std::wstring> vMemberNames;  // a team's: its members' names

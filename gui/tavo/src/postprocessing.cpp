@@ -86,7 +86,7 @@ HWND WaitForOwnSheet(const std::wstring& wsDeviceName) {
   const std::vector<std::wstring> vNone;
   while (GetTickCount64() - nStart < kSheetWaitMs) {
     HWND hSheet = nullptr;
-    if (FindDevicePropertySheet(kDeviceKindAdapter, vNone, vNone, wsDeviceName.c_str(), kDeviceNameChars, false,
+    if (FindDevicePropertySheet(DEVICE_KIND_ADAPTER, vNone, vNone, wsDeviceName.c_str(), kDeviceNameChars, false,
                                 &hSheet) &&
         IsOwnDialogWindow(hSheet))
       return hSheet;
@@ -128,7 +128,7 @@ int FindAndSetFocusToDevPropsheet_IfOpened(HDEVINFO hDevInfo, PSP_DEVINFO_DATA p
   }
   if (!hNew || !hOlder) return 0;
   *pbFound = true;
-  if (cKeys.dwKind == kDeviceKindVLAN) return 0;
+  if (cKeys.dwKind == DEVICE_KIND_VLAN) return 0;
   gTAVODebug.Print(L"A sheet of %s is open already: the new one is cancelled", cKeys.wsDeviceName.c_str());
   ShowWindow(hNew, SW_HIDE);
   PostMessageW(hNew, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -141,9 +141,9 @@ void RemoveDefaultMicrosoftAdvancedTab(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevI
   CQorFunctionTrace cTrace(L"RemoveDefaultMicrosoftAdvancedTab");
   if (!HasDevice(hDevInfo, pDevInfoData)) return;
   // Only adapters' sheets are changed.
-  DWORD dwKind = kDeviceKindAdapter;
+  DWORD dwKind = DEVICE_KIND_ADAPTER;
   CheckForVirtualAdapter(hDevInfo, pDevInfoData, &dwKind);
-  if (dwKind == kDeviceKindTeam || dwKind == kDeviceKindVLAN) return;
+  if (dwKind == DEVICE_KIND_TEAM || dwKind == DEVICE_KIND_VLAN) return;
   CSheetTitleKeys cKeys;
   if (!ReadSheetTitleKeys(hDevInfo, pDevInfoData, cKeys)) return;
   HWND hSheet = WaitForOwnSheet(cKeys.wsDeviceName);

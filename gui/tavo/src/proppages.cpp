@@ -109,7 +109,7 @@ struct CAccesorSession {
 // The device's kind and provider path, with the messages an adapter's opening shows.
 DWORD IdentifyDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, const wchar_t* pszGuid, std::wstring& wsPath,
                      CAccesor* pAccesor) {
-  DWORD dwKind = kDeviceKindUnknown;
+  DWORD dwKind = DEVICE_KIND_NONE;
   if (IsThisAdapterDevice(hDevInfo, pDevInfoData)) {
     CCommonAdapDeviceInfo cAdapter;
     cAdapter.SetCommonAdapDeviceInfo(pszGuid, wsPath);
@@ -118,13 +118,13 @@ DWORD IdentifyDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, const wch
     bool bEnabled = false;
     Qor2TAVO::GetAdapterStatus(pszGuid, wsPath, &bEnabled, pAccesor);
     ProcessAdapterWarnings(wsPath, pszGuid, pAccesor);
-    return kDeviceKindAdapter;
+    return DEVICE_KIND_ADAPTER;
   }
   CheckForVirtualAdapter(hDevInfo, pDevInfoData, &dwKind);
-  if (dwKind == kDeviceKindTeam) {
+  if (dwKind == DEVICE_KIND_TEAM) {
     TeamAPI_GetTeamID(pszGuid, wsPath, pAccesor);
     gTAVODebug.Print(L"Team %s: status %u", wsPath.c_str(), TeamAPI_GetTeamStatus(wsPath, pAccesor));
-  } else if (dwKind == kDeviceKindVLAN) {
+  } else if (dwKind == DEVICE_KIND_VLAN) {
     VLANAPI_GetVLANID(pszGuid, wsPath, pAccesor);
     gTAVODebug.Print(L"VLAN %s: status %u", wsPath.c_str(), VLANAPI_GetVlanStatus(wsPath, pAccesor));
   } else {
@@ -168,7 +168,7 @@ void ReadTeamNames(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, CSheetTitle
 void AddAdapterPages(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, SP_ADDPROPERTYPAGE_DATA& cData,
                      const wchar_t* pszGuid, const std::wstring& wsPath, CAccesor* pAccesor,
                      CCommonVLANDeviceInfo& cParent) {
-  const UINT uParentKind = CCommonVLANDeviceInfo::kParentAdapter;
+  const UINT uParentKind = VLAN_PARENT_ADAPTER;
   cParent.SetVLANParentDeviceInfo(&uParentKind, pszGuid, wsPath);
   CCommonAdapDeviceInfo cAdapter;
   cAdapter.SetCommonAdapDeviceInfo(pszGuid, wsPath);
@@ -192,9 +192,9 @@ void AddVLANPages(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, SP_ADDPROPER
   std::wstring wsParentGuid;
   const DWORD dwParentKind = GetParentKeyForVLAN(hDevInfo, pDevInfoData, wsParentGuid);
   std::wstring wsParentPath;
-  if (dwParentKind == CCommonVLANDeviceInfo::kParentAdapter)
+  if (dwParentKind == VLAN_PARENT_ADAPTER)
     Qor2TAVO::GetAdapterID(wsParentGuid.c_str(), wsParentPath, pAccesor);
-  else if (dwParentKind == CCommonVLANDeviceInfo::kParentTeam)
+  else if (dwParentKind == VLAN_PARENT_TEAM)
     TeamAPI_GetTeamID(wsParentGuid.c_str(), wsParentPath, pAccesor);
   CVLANDeviceInfo cVLAN;
   const UINT uParentKind = dwParentKind;
@@ -235,7 +235,7 @@ int TAVO_DIF_ADDPROPERTYPAGE_ADVANCED_Handler(HDEVINFO hDevInfo, PSP_DEVINFO_DAT
 
   std::wstring wsPath;
   const DWORD dwKind = IdentifyDevice(hDevInfo, pDevInfoData, szGuid, wsPath, pAccesor.get());
-  if (dwKind != kDeviceKindUnknown && !IsDevicePropertySheetAlreadyOpen(hDevInfo, pDevInfoData))
+  if (dwKind != DEVICE_KIND_NONE && !IsDevicePropertySheetAlreadyOpen(hDevInfo, pDevInfoData))
     PropPageProvider(hDevInfo, pDevInfoData, szGuid, wsPath, pAccesor.get(), dwKind);
   return 0;
 }
@@ -271,7 +271,7 @@ bool ReadSheetTitleKeys(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, CSheet
   cKeys = CSheetTitleKeys{};
   if (!ReadDeviceName(hDevInfo, pDevInfoData, cKeys.wsDeviceName)) return false;
   CheckForVirtualAdapter(hDevInfo, pDevInfoData, &cKeys.dwKind);
-  if (cKeys.dwKind == kDeviceKindTeam) ReadTeamNames(hDevInfo, pDevInfoData, cKeys);
+  if (cKeys.dwKind == DEVICE_KIND_TEAM) ReadTeamNames(hDevInfo, pDevInfoData, cKeys);
   return true;
 }
 
@@ -322,13 +322,13 @@ int PropPageProvider(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, const wch
   }
   CCommonVLANDeviceInfo cParent;
   cParent.SetDeviceInfo(hDevInfo, pDevInfoData);
-  if (dwDeviceKind == kDeviceKindAdapter) {
+  if (dwDeviceKind == DEVICE_KIND_ADAPTER) {
     AddAdapterPages(hDevInfo, pDevInfoData, cData, pszNetCfgInstanceId, wsPath, pAccesor, cParent);
-  } else if (dwDeviceKind == kDeviceKindTeam) {
-    const UINT uParentKind = CCommonVLANDeviceInfo::kParentTeam;
+  } else if (dwDeviceKind == DEVICE_KIND_TEAM) {
+    const UINT uParentKind = VLAN_PARENT_TEAM;
     cParent.SetVLANParentDeviceInfo(&uParentKind, pszNetCfgInstanceId, wsPath);
     createTeamPropPages(&cData, hDevInfo, pDevInfoData, wsPath, pszNetCfgInstanceId, &cParent, pAccesor);
-  } else if (dwDeviceKind == kDeviceKindVLAN) {
+  } else if (dwDeviceKind == DEVICE_KIND_VLAN) {
     AddVLANPages(hDevInfo, pDevInfoData, cData, pszNetCfgInstanceId, wsPath, pAccesor);
   }
   if (cData.NumDynamicPages > nPagesBefore &&

@@ -2,6 +2,7 @@
 // of the stand-in loads it as the co-installer of an adapter and makes its DIF calls.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sim/clock.h>
 #include <sim/devmgr.h>
 #include <sim/loader.h>
 #include <sim/machine.h>
@@ -48,6 +49,9 @@ class DeviceManagerTest : public testing::Test {
   void SetUp() override {
     auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
     ASSERT_TRUE(loaded) << loaded.error;
+    // The stand-in's sheet closes at once: the module's thread waits its minute for it
+    // in virtual time.
+    sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
   }
   void TearDown() override { EXPECT_TRUE(sim::sync::JoinThreads(5000)); }
 
