@@ -5,8 +5,6 @@
 #define IDS_BRANDING_NOT_LOADED 3
 // The device's NetCfgInstanceId could not be read.
 #define IDS_DEVICE_ID_NOT_READ 6
-// The title of the system's Advanced tab when the system does not give it.
-#define IDS_WINDOWS_ADVANCED_TAB 9
 // The adapter's state could not be read.
 #define IDS_ADAPTER_STATUS_NOT_READ 21
 // The adapter's capabilities could not be read.

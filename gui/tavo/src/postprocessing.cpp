@@ -10,10 +10,10 @@
 #include "helper.h"
 #include "netcfgx_ids.h"
 #include "proppages.h"
-#include "proppages_ids.h"
 #include "qor2tavo.h"
 #include "qor2tavoentry.h"
 #include "qordebug.h"
+#include "tabs_ids.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ void RemoveWindowsAdvancedTab(HWND hSheet) {
   }
   CQorString wsWindowsTitle = GetWindowsAdvancedTabString();
   if (wsWindowsTitle.empty()) {
-    wsWindowsTitle.LoadStringW(gTAVOGlobalVariable.m_hInstTAVOLang, IDS_WINDOWS_ADVANCED_TAB);
+    wsWindowsTitle.LoadStringW(gTAVOGlobalVariable.m_hInstTAVOLang, IDS_ADVANCED_TITLE);
     gTAVODebug.Print(L"The system's Advanced tab is taken to be titled %s", wsWindowsTitle.c_str());
   }
   HWND hTab = reinterpret_cast<HWND>(SendMessageW(hSheet, PSM_GETTABCONTROL, 0, 0));

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "pages_fixture.h"
+#include "sheet_fixture.h"
 
 namespace tavotest {
 namespace {
@@ -36,10 +36,10 @@ std::vector<UINT> SheetMessages(const sim::user32::OtherProcess& other) {
   return messages;
 }
 
-class PostProcessingTest : public PagesTest {
+class PostProcessingTest : public SheetTest {
  protected:
   void SetUp() override {
-    PagesTest::SetUp();
+    SheetTest::SetUp();
     m_pages = LoadLibraryExW(kNetcfgx, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_pages, nullptr);
   }
@@ -47,7 +47,7 @@ class PostProcessingTest : public PagesTest {
     for (HWND sheet : m_sheets)
       if (IsWindow(sheet)) DestroyWindow(sheet);
     FreeLibrary(m_pages);
-    PagesTest::TearDown();
+    SheetTest::TearDown();
   }
 
   // A modeless sheet of this thread titled "<name> Properties", one page per tab, the

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "pages_fixture.h"
+#include "sheet_fixture.h"
 
 namespace tavotest {
 namespace {
@@ -40,7 +40,7 @@ void ExpectCalls(const std::vector<std::wstring>& calls, const std::vector<std::
     for (const std::wstring& text : texts[at]) EXPECT_THAT(calls[at], HasSubstr(text)) << at;
 }
 
-TEST_F(PagesTest, EachKindOfDeviceGetsItsTabSetsWrittenBackAfterThePagesBefore) {
+TEST_F(SheetTest, EachKindOfDeviceGetsItsTabSetsWrittenBackAfterThePagesBefore) {
   const HPROPSHEETPAGE systemPage = reinterpret_cast<HPROPSHEETPAGE>(0x7000);
   const std::wstring e118 = kE118Guid, partition = kPartitionGuid, team = kTeamGuid;
   const std::wstring adapterVLAN = kAdapterVLANGuid, vlanParent = kAdapterVLANParent, teamVLAN = kTeamVLANGuid;
@@ -85,14 +85,14 @@ TEST_F(PagesTest, EachKindOfDeviceGetsItsTabSetsWrittenBackAfterThePagesBefore) 
   }
 }
 
-TEST_F(PagesTest, AVLANWhoseParentIsUnknownStillGetsItsTabs) {
+TEST_F(SheetTest, AVLANWhoseParentIsUnknownStillGetsItsTabs) {
   m_api->SetDeviceKind(kAdapterVLAN, 2, L"{00000000-0000-0000-0000-000000000000}", 2);
   DeviceSet device(kAdapterVLAN);
   EXPECT_THAT(AddPages(device), ElementsAre(FakePage(TabSet::VLAN)));
   EXPECT_THAT(m_api->Calls().back(), testing::EndsWith(L" parent 2 {00000000-0000-0000-0000-000000000000} "));
 }
 
-TEST_F(PagesTest, ADeviceOfNoKnownKindGetsNoTabs) {
+TEST_F(SheetTest, ADeviceOfNoKnownKindGetsNoTabs) {
   m_api->SetDeviceKind(kE118, 3, L"", 0);
   DeviceSet device(kE118);
   EXPECT_THAT(AddPages(device), IsEmpty());
@@ -100,7 +100,7 @@ TEST_F(PagesTest, ADeviceOfNoKnownKindGetsNoTabs) {
   EXPECT_TRUE(Logged("Device is Unknown, so exiting"));
 }
 
-TEST_F(PagesTest, ASheetOfTheSameDeviceOpenAnywhereMeansNoTabs) {
+TEST_F(SheetTest, ASheetOfTheSameDeviceOpenAnywhereMeansNoTabs) {
   sim::user32::OtherProcess other;
   other.AddWindow(L"#32770", std::wstring(kE118Name) + L" Properties");
   DeviceSet device(kE118);
@@ -111,7 +111,7 @@ TEST_F(PagesTest, ASheetOfTheSameDeviceOpenAnywhereMeansNoTabs) {
   EXPECT_EQ(AddPages(partition).size(), 2u);
 }
 
-TEST_F(PagesTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
+TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
   sim::user32::OtherProcess shell;
   HWND status = shell.AddWindow(L"#32770", L"Ethernet Status");
   HWND lookalike = shell.AddWindow(L"CabinetWClass", L"Ethernet Status");

@@ -9,7 +9,7 @@
 #include "commonadapdeviceinfo.h"
 #include "devicekinds.h"
 #include "devicesheet.h"
-#include "pages_test_api.h"
+#include "sheet_test_api.h"
 #include "postprocessing.h"
 #include "proppages.h"
 #include "qorexport.h"
@@ -164,7 +164,7 @@ void ClearCalls() {
 
 std::wstring WindowsAdvancedTabString() { return GetWindowsAdvancedTabString(); }
 
-const tavotest::PagesApi kApi = {
+const tavotest::SheetApi kApi = {
     SetDeviceKind,
     Calls,
     ClearCalls,
@@ -177,4 +177,4 @@ const tavotest::PagesApi kApi = {
 
 }  // namespace
 
-QOR_EXPORT_C const tavotest::PagesApi* PagesApi() { return &kApi; }
+QOR_EXPORT_C const tavotest::SheetApi* SheetApi() { return &kApi; }
