@@ -3,6 +3,8 @@
 // window of the device's connection, closed once per boot.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sim/clock.h>
+#include <sim/devmgr.h>
 #include <sim/registry.h>
 #include <sim/user32.h>
 
@@ -150,6 +152,41 @@ TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
   EXPECT_EQ(closes(again), 1u);
   EXPECT_EQ(m_api->CheckRegForStatusKey(), TRUE);
   EXPECT_EQ(closes(lookalike), 0u);
+}
+
+// The module itself, as the sample machine installs it: Device Manager's sheet of each
+// kind of device carries the module's tabs after the system's.
+TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
+  auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
+  ASSERT_TRUE(loaded) << loaded.error;
+  // The stand-in's sheet closes at once: the post-processing waits its minute in virtual time.
+  sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
+  const std::vector<std::wstring> adapterTabs = {L"General", L"Driver", L"Details", L"Events", L"Resources",
+                                                 L"Advanced"};
+  const std::vector<std::wstring> virtualTabs = {L"General", L"Driver", L"Details", L"Events"};
+  struct Case {
+    const wchar_t* device;
+    const std::vector<std::wstring>& system;
+    size_t modulePages;
+  } cases[] = {{kE118, adapterTabs, 4}, {kPartition, adapterTabs, 5}, {kTeam, virtualTabs, 1}, {kAdapterVLAN, virtualTabs, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
+    sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
+    ASSERT_TRUE(sim::sync::JoinThreads(5000));
+    std::vector<std::wstring> system;
+    size_t modulePages = 0;
+    for (const sim::devmgr::Page& page : sheet.pages) {
+      if (page.system) {
+        EXPECT_EQ(modulePages, 0u) << "a system tab after the module's";
+        system.push_back(page.title);
+      } else {
+        EXPECT_NE(page.handle, nullptr);
+        ++modulePages;
+      }
+    }
+    EXPECT_EQ(system, c.system);
+    EXPECT_EQ(modulePages, c.modulePages);
+  }
 }
 
 }  // namespace
