@@ -53,7 +53,12 @@ class DeviceManagerTest : public testing::Test {
     // in virtual time.
     sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
   }
-  void TearDown() override { EXPECT_TRUE(sim::sync::JoinThreads(5000)); }
+  void TearDown() override {
+    EXPECT_TRUE(sim::sync::JoinThreads(5000));
+    // The pinned module never ends here: its ActiveX host class, which its end would
+    // unregister, goes with the test.
+    UnregisterClassW(L"AtlAxWin140", GetModuleHandleW(kModule));
+  }
 
   const std::wstring m_class = sim::setupapi::kClassInstaller;
 };
@@ -65,6 +70,9 @@ TEST_F(DeviceManagerTest, TheModuleAnswersTheDifCallsOfAnAdapter) {
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, NO_ERROR},
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, kEntry, true, NO_ERROR}));
   EXPECT_EQ(sheet.pagesResult, static_cast<DWORD>(NO_ERROR));
+  // The stand-in's sheet never shows the module's tabs: they go as its end would take them.
+  for (const sim::devmgr::Page& page : sheet.pages)
+    if (!page.system) EXPECT_TRUE(DestroyPropertySheetPage(page.handle));
 
   EXPECT_EQ(sim::devmgr::Disable(kE118).result, static_cast<DWORD>(NO_ERROR));
   EXPECT_THAT(Steps(), ElementsAre(Step{DIF_PROPERTYCHANGE, kEntry, false, NO_ERROR},

@@ -159,16 +159,15 @@ TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
 TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
   ASSERT_TRUE(loaded) << loaded.error;
-  // The stand-in's sheet closes at once: the post-processing waits its minute in virtual time.
+  // The sheet closes at once: the post-processing waits its minute for it in virtual time.
   sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
-  const std::vector<std::wstring> adapterTabs = {L"General", L"Driver", L"Details", L"Events", L"Resources",
-                                                 L"Advanced"};
-  const std::vector<std::wstring> virtualTabs = {L"General", L"Driver", L"Details", L"Events"};
+  const std::vector<std::wstring> adapter = {L"General", L"Driver", L"Details", L"Events", L"Resources", L"Advanced"};
+  const std::vector<std::wstring> virtualDevice = {L"General", L"Driver", L"Details", L"Events"};
   struct Case {
     const wchar_t* device;
     const std::vector<std::wstring>& system;
     size_t modulePages;
-  } cases[] = {{kE118, adapterTabs, 4}, {kPartition, adapterTabs, 5}, {kTeam, virtualTabs, 1}, {kAdapterVLAN, virtualTabs, 1}};
+  } cases[] = {{kE118, adapter, 4}, {kPartition, adapter, 5}, {kTeam, virtualDevice, 1}, {kAdapterVLAN, virtualDevice, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
     sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
@@ -179,14 +178,18 @@ TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
       if (page.system) {
         EXPECT_EQ(modulePages, 0u) << "a system tab after the module's";
         system.push_back(page.title);
-      } else {
-        EXPECT_NE(page.handle, nullptr);
-        ++modulePages;
+        continue;
       }
+      ++modulePages;
+      // The stand-in's sheet never shows them: they go as its end would take them.
+      EXPECT_TRUE(DestroyPropertySheetPage(page.handle));
     }
     EXPECT_EQ(system, c.system);
     EXPECT_EQ(modulePages, c.modulePages);
   }
+  // The pinned module never ends here: its ActiveX host class, which its end would
+  // unregister, goes with the test.
+  UnregisterClassW(L"AtlAxWin140", GetModuleHandleW(L"QOR2TAVO.dll"));
 }
 
 }  // namespace
