@@ -85,8 +85,12 @@ BOOL ProcessGlobalWarnings(CAccesor* pAccesor) {
 }
 
 bool DoGlobalWarningsExist(CAccesor* pAccesor, UINT uMask, std::vector<WarningMessage>* pvWarnings) {
-  if (!pAccesor || !pvWarnings) {
+  if (!pAccesor) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"DoGlobalWarningsExist() - accesor pointer is invalid!!!");
+    return false;
+  }
+  if (!pvWarnings) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"DoGlobalWarningsExist() - no list for the warnings");
     return false;
   }
   if (FAILED(pAccesor->GetWarnings(uMask, *pvWarnings))) {
