@@ -1,7 +1,7 @@
 #pragma once
 // The device of the installation call that made a page: the set and the device as the
 // call gave them (the pointer, not a copy). Every page keeps one; it owns neither. And
-// the kinds of device the pages serve, each with its identity.
+// the identity of each kind of device a page serves.
 #include <windows.h>
 
 #include <setupapi.h>
@@ -24,6 +24,13 @@ inline void GetNetCfgInstanceOfKind(UINT uDeviceKind, const CCommonAdapDeviceInf
     case DEVICE_KIND_VLAN: cVLAN.GetVLANNetCfgInstanceID(wsNetCfgInstanceID); break;
     default: break;
   }
+}
+
+// The adapter's NetCfgInstanceID; empty without an adapter.
+inline std::wstring NetCfgInstanceIDOf(const CCommonAdapDeviceInfo* pAdapter) {
+  std::wstring wsId;
+  if (pAdapter) pAdapter->GetNetCfgInstanceID(wsId);
+  return wsId;
 }
 
 class CDeviceInfo {

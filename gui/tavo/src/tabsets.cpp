@@ -10,6 +10,7 @@
 #include "advsetting.h"
 #include "commonadapdeviceinfo.h"
 #include "datacenterpage.h"
+#include "deviceinfo.h"
 #include "devicekinds.h"
 #include "helper.h"
 #include "ostype.h"
@@ -70,12 +71,6 @@ std::wstring PathOf(const CCommonAdapDeviceInfo* pAdapter) {
   std::wstring wsPath;
   if (pAdapter) pAdapter->GetAdapUniqueID(wsPath);
   return wsPath;
-}
-
-std::wstring NetCfgInstanceIDOf(const CCommonAdapDeviceInfo* pAdapter) {
-  std::wstring wsId;
-  if (pAdapter) pAdapter->GetNetCfgInstanceID(wsId);
-  return wsId;
 }
 
 // A short-lived connection to the local provider, released when it goes.

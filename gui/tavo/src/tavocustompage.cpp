@@ -5,6 +5,7 @@
 
 #include "advsetting.h"
 #include "datacenterpage.h"
+#include "deviceinfo.h"
 #include "powermgmtpage.h"
 #include "powermgmtpagenpar.h"
 #include "qor2tavo.h"
@@ -43,12 +44,6 @@ std::wstring KeyOf(const CDataCenterPage& cPage) {
   CQorString wsKey;
   cPage.GetNetCfgInstanceID(wsKey);
   return wsKey;
-}
-
-std::wstring NetCfgInstanceIDOf(const CCommonAdapDeviceInfo* pAdapter) {
-  std::wstring wsId;
-  if (pAdapter) pAdapter->GetNetCfgInstanceID(wsId);
-  return wsId;
 }
 
 // Exact, letter case included. An empty id names no device: it would otherwise reach

@@ -11,6 +11,7 @@
 #include <sim/sync.h>
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -96,9 +97,11 @@ class PagesTest : public testing::Test {
     auto api = reinterpret_cast<PagesTestApiFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "PagesTestApi")));
     ASSERT_NE(api, nullptr);
     m_api = api();
+    m_e118 = std::make_unique<tavotest::DeviceSet>(kE118);
   }
   // The module's stop deletes the pages left.
   void TearDown() override {
+    m_e118.reset();
     if (m_module) FreeLibrary(std::exchange(m_module, nullptr));
     m_api = nullptr;
     EXPECT_TRUE(sim::sync::JoinThreads(5000));
@@ -108,6 +111,8 @@ class PagesTest : public testing::Test {
   size_t Count(List list) const { return m_api->Pages(list).size(); }
 
   std::optional<qortest::ComThread> m_com;
+  // A device set of the on-board port, for the calls that need one.
+  std::unique_ptr<tavotest::DeviceSet> m_e118;
   HMODULE m_module = nullptr;
   const Api* m_api = nullptr;
 };

@@ -26,15 +26,6 @@ std::wstring Lower(std::wstring text) {
 
 class PageManagerTest : public PagesTest {
  protected:
-  void SetUp() override {
-    PagesTest::SetUp();
-    m_e118 = std::make_unique<tavotest::DeviceSet>(kE118);
-  }
-  void TearDown() override {
-    m_e118.reset();
-    PagesTest::TearDown();
-  }
-
   // One page of each list for the adapter; the handles are given back by the caller.
   std::vector<HPROPSHEETPAGE> OnePageOfEach(const wchar_t* id) {
     std::vector<HPROPSHEETPAGE> handles;
@@ -47,7 +38,6 @@ class PageManagerTest : public PagesTest {
     sheet.ShowEach();
   }
 
-  std::unique_ptr<tavotest::DeviceSet> m_e118;
 };
 
 TEST_F(PageManagerTest, EachPageKindRefreshesItsOwnPages) {

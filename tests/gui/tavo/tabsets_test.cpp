@@ -56,15 +56,6 @@ std::vector<std::string> LibraryCreators() {
 
 class TabSetsTest : public PagesTest {
  protected:
-  void SetUp() override {
-    PagesTest::SetUp();
-    m_e118 = std::make_unique<tavotest::DeviceSet>(kE118);
-  }
-  void TearDown() override {
-    m_e118.reset();
-    PagesTest::TearDown();
-  }
-
   // The record with that many handles of others before the builders run.
   void Prefill(DWORD count) {
     m_record = {};
@@ -80,6 +71,46 @@ class TabSetsTest : public PagesTest {
     if (!added.empty()) tabs.own = Sheet(added).Titles();
     return tabs;
   }
+  // What a case of a table changes, put back as the machine has it, without loading the
+  // machine again: the system, custom.ini, the DCB feature, the calls seen, the pages.
+  void NextCase(Os os, const std::wstring& customIni, bool dcbInstalled) {
+    m_api->Uninit();
+    sim::siblings::ClearCalls();
+    m_api->TakeDeviceTestCalls();
+    sim::system::SetVersion(10, 0, 19045, VER_NT_WORKSTATION);
+    SetOs(os);
+    sim::files::WriteText(kCustomIni, customIni);
+    sim::registry::SetString(tavotest::kModuleKey, L"InstalledTAVO_DCB", dcbInstalled ? L"1" : L"0");
+  }
+  // An adapter's property as a case sets it, and as it was once the case is done.
+  class AdapterProperty {
+   public:
+    AdapterProperty(const wchar_t* id, const wchar_t* name, const std::optional<std::wstring>& value)
+        : m_path(AdapterRelPath(id)), m_name(name) {
+      if (!value) return;
+      std::optional<sim::wbem::Value> old = sim::wbem::GetProperty(sim::ProviderNamespace(), m_path, m_name);
+      EXPECT_TRUE(old.has_value());
+      if (!old) return;
+      if (old->type & CIM_FLAG_ARRAY) {
+        for (const std::wstring& item : old->items) m_old += (m_old.empty() ? L"{" : L", ") + item;
+        m_old += m_old.empty() ? L"{}" : L"}";
+      } else {
+        m_old = old->Text();
+      }
+      EXPECT_TRUE(sim::wbem::SetProperty(sim::ProviderNamespace(), m_path, m_name, *value));
+    }
+    ~AdapterProperty() {
+      if (!m_old.empty()) {
+        EXPECT_TRUE(sim::wbem::SetProperty(sim::ProviderNamespace(), m_path, m_name, m_old));
+      }
+    }
+    AdapterProperty(const AdapterProperty&) = delete;
+    AdapterProperty& operator=(const AdapterProperty&) = delete;
+
+   private:
+    std::wstring m_path, m_name, m_old;
+  };
+
   DWORD FlagsEx() {
     SP_DEVINSTALL_PARAMS_W params{};
     params.cbSize = sizeof params;
@@ -87,7 +118,6 @@ class TabSetsTest : public PagesTest {
     return params.FlagsEx;
   }
 
-  std::unique_ptr<tavotest::DeviceSet> m_e118;
   SP_ADDPROPERTYPAGE_DATA m_record{};
   DWORD m_prefill = 0;
 };
@@ -151,18 +181,9 @@ TEST_F(TabSetsTest, AdaptersGetTheirTabsInOrder) {
   };
   for (const AdapterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    SetOs(c.os);
-    sim::registry::SetString(tavotest::kModuleKey, L"InstalledTAVO_DCB", c.os == Os::Win7 ? L"0" : L"1");
-    if (!c.customIni.empty()) sim::files::WriteText(kCustomIni, c.customIni);
-    const std::wstring ns = sim::ProviderNamespace();
-    if (c.warnings) {
-      ASSERT_TRUE(sim::wbem::SetProperty(ns, AdapterRelPath(c.id), L"AdapterWarnings", *c.warnings));
-    }
-    if (c.capabilities) {
-      ASSERT_TRUE(sim::wbem::SetProperty(ns, AdapterRelPath(c.id), L"Capabilities", *c.capabilities));
-    }
+    NextCase(c.os, c.customIni, c.os != Os::Win7);
+    AdapterProperty warnings(c.id, L"AdapterWarnings", c.warnings);
+    AdapterProperty capabilities(c.id, L"Capabilities", c.capabilities);
     m_api->AnswerDeviceTests(c.answers);
     Prefill(c.prefill);
 
@@ -209,9 +230,7 @@ TEST_F(TabSetsTest, TeamsGetTheirTabsInOrder) {
   };
   for (const TeamOrVLANCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (!c.customIni.empty()) sim::files::WriteText(kCustomIni, c.customIni);
+    NextCase(Os::Win10, c.customIni, true);
     m_api->AnswerDeviceTests({false, false, c.teamVLANTab});
     Prefill(c.prefill);
     EXPECT_EQ(m_api->TeamTabs(&m_record, m_e118->set(), m_e118->device(), kTeamPath, kTeamId), c.result);
@@ -235,9 +254,7 @@ TEST_F(TabSetsTest, VLANsGetTheirTabsInOrder) {
   };
   for (const TeamOrVLANCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (!c.customIni.empty()) sim::files::WriteText(kCustomIni, c.customIni);
+    NextCase(Os::Win10, c.customIni, true);
     Prefill(c.prefill);
     EXPECT_EQ(m_api->VLANTabs(m_e118->set(), m_e118->device(), &m_record, kVLANId, kVLANPath, 1), c.result);
     // The page serves the VLAN it was built for.
