@@ -84,13 +84,13 @@ bool HasDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData) {
 HWND WaitForOwnSheet(const std::wstring& wsDeviceName) {
   const ULONGLONG nStart = GetTickCount64();
   const std::vector<std::wstring> vNone;
+  gTAVODebug.Print(L"Waiting for the sheet of %s", wsDeviceName.c_str());
   while (GetTickCount64() - nStart < kSheetWaitMs) {
     HWND hSheet = nullptr;
     if (FindDevicePropertySheet(DEVICE_KIND_ADAPTER, vNone, vNone, wsDeviceName.c_str(), kDeviceNameChars, false,
                                 &hSheet) &&
         IsOwnDialogWindow(hSheet))
       return hSheet;
-    gTAVODebug.Print(L"The sheet of %s is not shown yet", wsDeviceName.c_str());
     Sleep(kSheetPollMs);
   }
   return nullptr;

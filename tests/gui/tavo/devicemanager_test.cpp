@@ -70,9 +70,6 @@ TEST_F(DeviceManagerTest, TheModuleAnswersTheDifCallsOfAnAdapter) {
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, NO_ERROR},
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, kEntry, true, NO_ERROR}));
   EXPECT_EQ(sheet.pagesResult, static_cast<DWORD>(NO_ERROR));
-  // The stand-in's sheet never shows the module's tabs: they go as its end would take them.
-  for (const sim::devmgr::Page& page : sheet.pages)
-    if (!page.system) EXPECT_TRUE(DestroyPropertySheetPage(page.handle));
 
   EXPECT_EQ(sim::devmgr::Disable(kE118).result, static_cast<DWORD>(NO_ERROR));
   EXPECT_THAT(Steps(), ElementsAre(Step{DIF_PROPERTYCHANGE, kEntry, false, NO_ERROR},

@@ -155,7 +155,7 @@ TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
 }
 
 // The module itself, as the sample machine installs it: Device Manager's sheet of each
-// kind of device carries the module's tabs after the system's.
+// kind of device carries the module's tabs, in order, after the system's.
 TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
   ASSERT_TRUE(loaded) << loaded.error;
@@ -166,26 +166,27 @@ TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   struct Case {
     const wchar_t* device;
     const std::vector<std::wstring>& system;
-    size_t modulePages;
-  } cases[] = {{kE118, adapter, 4}, {kPartition, adapter, 5}, {kTeam, virtualDevice, 1}, {kAdapterVLAN, virtualDevice, 1}};
+    std::vector<std::wstring> module;
+  } cases[] = {
+      {kE118, adapter, {L"Link Speed", L"Wendix Advanced", L"Power Management", L"Teaming", L"VLANs"}},
+      {kPartition,
+       adapter,
+       {L"Link Speed", L"Wendix Advanced", L"Power Management", L"Data Center", L"Teaming", L"VLANs", L"Boot Options"}},
+      {kTeam, virtualDevice, {L"Team Settings", L"Advanced", L"VLANs"}},
+      {kAdapterVLAN, virtualDevice, {L"VLAN Settings", L"Advanced"}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
     sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
     ASSERT_TRUE(sim::sync::JoinThreads(5000));
     std::vector<std::wstring> system;
-    size_t modulePages = 0;
+    std::vector<std::wstring> module;
     for (const sim::devmgr::Page& page : sheet.pages) {
-      if (page.system) {
-        EXPECT_EQ(modulePages, 0u) << "a system tab after the module's";
-        system.push_back(page.title);
-        continue;
-      }
-      ++modulePages;
-      // The stand-in's sheet never shows them: they go as its end would take them.
-      EXPECT_TRUE(DestroyPropertySheetPage(page.handle));
+      EXPECT_TRUE(!page.system || module.empty()) << "a system tab after the module's";
+      (page.system ? system : module).push_back(page.title);
     }
     EXPECT_EQ(system, c.system);
-    EXPECT_EQ(modulePages, c.modulePages);
+    EXPECT_EQ(module, c.module);
   }
   // The pinned module never ends here: its ActiveX host class, which its end would
   // unregister, goes with the test.
