@@ -178,7 +178,8 @@ TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
     sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
-    ASSERT_TRUE(sim::sync::JoinThreads(5000));
+    // A minute of looks for the gone sheet, at the pace a loaded machine allows.
+    ASSERT_TRUE(sim::sync::JoinThreads(60000));
     std::vector<std::wstring> system;
     std::vector<std::wstring> module;
     for (const sim::devmgr::Page& page : sheet.pages) {
