@@ -320,7 +320,9 @@ int PropPageProvider(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, const wch
     DisplayMessage(nullptr, IDS_ERROR_CAPTION, IDS_BRANDING_NOT_LOADED, DISPLAY_MESSAGE_WARNING);
     gTAVODebug.Error(kSourceFile, __LINE__, L"LoadBrandingResource failed");
   }
-  CCommonVLANDeviceInfo cParent;
+  // A VLAN record, of which the parent part is used: the VLANs tab hands the parent to
+  // the VLAN library as a VLAN record.
+  CVLANDeviceInfo cParent;
   cParent.SetDeviceInfo(hDevInfo, pDevInfoData);
   if (dwDeviceKind == DEVICE_KIND_ADAPTER) {
     AddAdapterPages(hDevInfo, pDevInfoData, cData, pszNetCfgInstanceId, wsPath, pAccesor, cParent);

@@ -154,12 +154,21 @@ TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
   EXPECT_EQ(closes(lookalike), 0u);
 }
 
+// The post-processing looks for the sheet for a minute; the sheet that closed at once is
+// not coming back, so the minute passes at once.
+bool EndTheWaitForTheSheet() {
+  for (int round = 0; round < 100; ++round) {
+    sim::clock::Advance(61000);
+    if (sim::sync::JoinThreads(100)) return true;
+  }
+  return false;
+}
+
 // The module itself, as the sample machine installs it: Device Manager's sheet of each
 // kind of device carries the module's tabs, in order, after the system's.
 TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
   ASSERT_TRUE(loaded) << loaded.error;
-  // The sheet closes at once: the post-processing waits its minute for it in virtual time.
   sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
   const std::vector<std::wstring> adapter = {L"General", L"Driver", L"Details", L"Events", L"Resources", L"Advanced"};
   const std::vector<std::wstring> virtualDevice = {L"General", L"Driver", L"Details", L"Events"};
@@ -178,8 +187,7 @@ TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
     sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
-    // A minute of looks for the gone sheet, at the pace a loaded machine allows.
-    ASSERT_TRUE(sim::sync::JoinThreads(60000));
+    ASSERT_TRUE(EndTheWaitForTheSheet());
     std::vector<std::wstring> system;
     std::vector<std::wstring> module;
     for (const sim::devmgr::Page& page : sheet.pages) {
