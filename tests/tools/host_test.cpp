@@ -133,7 +133,8 @@ TEST(Host, TheSheetOfADeviceNamedByItsConnectionIsPrintedWhole) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("General:")),
             "Bramox(R) Converged Network Adapter N-2640 #2 Properties\n"
-            "Tabs: [General] | Driver | Details | Events | Resources | Advanced | Power Management\n"
+            "Tabs: [General] | Driver | Details | Events | Resources | Link Speed | Advanced | Power Management | "
+            "Data Center | Teaming | VLANs | Boot Options\n"
             "Buttons: OK | Cancel | Apply (disabled)\n");
   EXPECT_TRUE(Has(run.out, "  1013  Edit  \"This device is working properly.\"  read-only\n")) << run.out;
   EXPECT_TRUE(Has(run.out, "Installer: DIF_ADDPROPERTYPAGE_ADVANCED class installer -> NO_ERROR\n")) << run.out;
@@ -148,13 +149,12 @@ TEST(Host, ActionsThatCannotBeDoneSayWhyAndEndTheRun) {
     int exitCode;
     const char* error;
   } cases[] = {
-      {"no such tab", "--device Ethernet 'tab Teaming' show", 3, "qorhost: tab Teaming: the sheet has no tab \"Teaming\"\n"},
+      {"no such tab", "--device Ethernet 'tab Colour' show", 3, "qorhost: tab Colour: the sheet has no tab \"Colour\"\n"},
       {"a control the page does not show", "--device Ethernet 'click 1023'", 3,
        "qorhost: click 1023: the General page shows no control 1023\n"},
       {"a disabled control", "--device Ethernet 'tab Driver' 'click 1023'", 3,
        "qorhost: click 1023: control 1023 is disabled\n"},
-      {"a read-only field", "--device Ethernet 'tab Advanced' 'set 1103 9014'", 3,
-       "qorhost: set 1103 9014: control 1103 is read-only\n"},
+      {"a read-only field", "--device Ethernet 'set 1013 9014'", 3, "qorhost: set 1013 9014: control 1013 is read-only\n"},
       {"no such item", "--device Ethernet 'tab Details' 'select 1030 Colour'", 3,
        "qorhost: select 1030 Colour: control 1030 has no item \"Colour\"\n"},
       {"a disabled Apply button", "--device Ethernet apply", 3, "qorhost: apply: the Apply button is disabled\n"},
@@ -178,7 +178,7 @@ TEST(Host, ActionsThatCannotBeDoneSayWhyAndEndTheRun) {
       EXPECT_FALSE(Has(run.out, "Properties\n")) << c.what << ": no sheet opens";
     }
   }
-  Outcome run = Host("--device Ethernet 'tab Teaming' show");
+  Outcome run = Host("--device Ethernet 'tab Colour' show");
   EXPECT_FALSE(Has(run.out, "> show")) << "nothing runs after a refused action\n" << run.out;
 }
 
@@ -186,7 +186,8 @@ TEST(Host, ThePromptGoesOnAfterARefusedActionAndTheExitCodeTellsOfIt) {
   Outcome run = Host("--device Production", "tab Teaming\n# a comment\n\ntab Driver\nok\n");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_TRUE(Has(run.err, "qorhost: tab Teaming: the sheet has no tab")) << run.err;
-  EXPECT_TRUE(Has(run.out, "> tab Driver\nTabs: General | [Driver] | Details | Events\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "> tab Driver\nTabs: General | [Driver] | Details | Events | Team Settings | Advanced | VLANs\n"))
+      << run.out;
   EXPECT_TRUE(Has(run.out, "> ok\nThe sheet closed: applied\nRestart: not due\n")) << run.out;
   EXPECT_FALSE(Has(run.err, "qorhost> ")) << "no prompt when the input is no terminal";
 }

@@ -4,9 +4,17 @@
 
 #include <setupapi.h>
 
+#include <vector>
+
+#include "qorstring.h"
+
 // NO_ERROR lets the removal go on; anything else refuses it.
 DWORD TAVO_DIF_REMOVE_Handler(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 // The device is an adapter with a paging file on a remote (FCoE) target.
 bool DoesDeviceHaveRemotePagingFile(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 // The device is an adapter the system boots over FCoE through.
 bool IsDeviceFcoeBooted(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// The captions of every team into vTeamCaptions and the names of the team's members
+// into vMemberNames, for telling the team's sheet from others by its title.
+void FillAllTeamNames(std::vector<CQorString>& vTeamCaptions, std::vector<CQorString>& vMemberNames,
+                      const wchar_t* pszTeamNetCfgInstanceId);

@@ -2,6 +2,7 @@
 // of the stand-in loads it as the co-installer of an adapter and makes its DIF calls.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sim/clock.h>
 #include <sim/devmgr.h>
 #include <sim/loader.h>
 #include <sim/machine.h>
@@ -48,14 +49,25 @@ class DeviceManagerTest : public testing::Test {
   void SetUp() override {
     auto loaded = sim::LoadMachine(QOR_BUILT_SAMPLE_MACHINE_DIR);
     ASSERT_TRUE(loaded) << loaded.error;
+    // The stand-in's sheet closes at once: the module's thread waits its minute for it
+    // in virtual time.
+    sim::clock::Freeze(SYSTEMTIME{2026, 3, 1, 2, 10, 0, 0, 0});
   }
-  void TearDown() override { EXPECT_TRUE(sim::sync::JoinThreads(5000)); }
+  void TearDown() override {
+    EXPECT_TRUE(sim::sync::JoinThreads(5000));
+    // The pinned module never ends here: its ActiveX host class, which its end would
+    // unregister, goes with the test.
+    UnregisterClassW(L"AtlAxWin140", GetModuleHandleW(kModule));
+  }
 
   const std::wstring m_class = sim::setupapi::kClassInstaller;
 };
 
 TEST_F(DeviceManagerTest, TheModuleAnswersTheDifCallsOfAnAdapter) {
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kE118);
+  // The module's thread looks for the sheet for a minute; the sheet that closed at once is
+  // not coming back, so the minute passes at once.
+  for (int round = 0; round < 100 && !sim::sync::JoinThreads(100); ++round) sim::clock::Advance(61000);
   ASSERT_TRUE(sim::sync::JoinThreads(5000));
   EXPECT_THAT(Steps(), ElementsAre(Step{DIF_ADDPROPERTYPAGE_ADVANCED, kEntry, false, ERROR_DI_POSTPROCESSING_REQUIRED},
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, NO_ERROR},
