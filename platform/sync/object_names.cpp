@@ -5,6 +5,7 @@
 
 #include "base/last_error.h"
 #include "base/world.h"
+#include "system/token.h"
 
 namespace winplat::sync {
 namespace {
@@ -88,10 +89,13 @@ size_t LiveNamedObjects() {
 HANDLE CreateObjectHandle(const char* api, LPCWSTR name, std::string_view kind, ACCESS_MASK allAccess,
                           const std::function<WaitableRef()>& make) {
   if (FailedByTest(api)) return nullptr;
+  // Read before the sync lock: the token lives under the profile's own lock.
+  std::vector<BYTE> owner = system::DefaultOwner();
   NameLookup lookup;
   {
     std::lock_guard guard(Lock());
     lookup = CreateNamedLocked(name, kind, make);
+    if (lookup.object && !lookup.existed) lookup.object->owner = std::move(owner);
   }
   if (!lookup.object) {
     SetLastError(lookup.error);
