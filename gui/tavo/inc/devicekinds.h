@@ -5,5 +5,13 @@
 
 #include <setupapi.h>
 
+#include <string>
+
 // The module may add tabs to the device.
 BOOL IsDeviceGuiSupported(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// The device is a physical adapter.
+bool IsThisAdapterDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// Sets *pdwKind to 1 for a team, 2 for a VLAN; leaves it as it is for anything else.
+void CheckForVirtualAdapter(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, DWORD* pdwKind);
+// The NetCfgInstanceId of the VLAN's parent into wsParentId; 0 adapter, 1 team, 2 other.
+DWORD GetParentKeyForVLAN(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, std::wstring& wsParentId);

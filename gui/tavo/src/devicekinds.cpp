@@ -2,3 +2,10 @@
 
 // Every device may get tabs; answers so until the device tests are built.
 BOOL IsDeviceGuiSupported(HDEVINFO, PSP_DEVINFO_DATA) { return TRUE; }
+
+// No device is told apart yet; these answer so until the device tests are built.
+bool IsThisAdapterDevice(HDEVINFO, PSP_DEVINFO_DATA) { return false; }
+
+void CheckForVirtualAdapter(HDEVINFO, PSP_DEVINFO_DATA, DWORD*) {}
+
+DWORD GetParentKeyForVLAN(HDEVINFO, PSP_DEVINFO_DATA, std::wstring&) { return 2; }
