@@ -208,6 +208,9 @@ TEST_F(RemovalTest, RemovingATeamRefreshesItsFormerMembersAndEveryAdaptersTeamin
   sim::siblings::Script("TEAM_RemoveTeam", Answer(false, true));
   EXPECT_EQ(Remove(kTeam), static_cast<DWORD>(ERROR_CANCELLED));
   EXPECT_THAT(m_api->Refreshes(), IsEmpty());
+  // The wait cursor goes also on this way out.
+  ASSERT_FALSE(sim::user32::CursorsSet().empty());
+  EXPECT_EQ(sim::user32::CursorsSet().back(), LoadCursorW(nullptr, IDC_ARROW));
   sim::siblings::Script("TEAM_RemoveTeam", Answer(false, false));
   EXPECT_EQ(Remove(kTeam), kRefused);
 }
