@@ -7,8 +7,17 @@
 
 #include <string>
 
+class CAccesor;
+class CCommonAdapDeviceInfo;
+
 // The module may add tabs to the device.
 BOOL IsDeviceGuiSupported(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// A team gets the VLANs tab.
+BOOL IsVlanPropertyPageToBeDisplayed(const std::wstring& wsTeamPath, CAccesor* pAccesor);
+// The adapter gets the boot-agent tab.
+bool IsBootAgentSupported(CAccesor* pAccesor, CCommonAdapDeviceInfo* pAdapter);
+// An adapter gets the VLANs tab.
+bool CheckIfVLANTabBeCreated(const std::wstring& wsAdapterPath, CAccesor* pAccesor, CCommonAdapDeviceInfo* pAdapter);
 // The device is a physical adapter.
 bool IsThisAdapterDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 // Sets *pdwKind to 1 for a team, 2 for a VLAN; leaves it as it is for anything else.

@@ -11,6 +11,8 @@
 #include "advsetting.h"
 #include "commonadapdeviceinfo.h"
 #include "devicekinds.h"
+#include "teamdeviceinfo.h"
+#include "vlandeviceinfo.h"
 #include "proppages.h"
 #include "qor2tavo.h"
 #include "qor2tavoentry.h"
@@ -73,7 +75,11 @@ void SetAdapterInUse(const std::wstring& id, bool inUse) {
 
 void OpenAdvancedPage(const std::wstring& id) {
   std::lock_guard guard(State().lock);
-  State().pages[id] = std::make_unique<CAdvSettingPage>();
+  CCommonAdapDeviceInfo adapter;
+  adapter.SetCommonAdapDeviceInfo(id.c_str(), L"");
+  CTeamDeviceInfo team;
+  CVLANDeviceInfo vlan;
+  State().pages[id] = std::make_unique<CAdvSettingPage>(L"Advanced", 0, &adapter, &team, &vlan, 0xFFFFFFFF);
 }
 
 std::vector<tavotest::PageRefresh> Refreshes() {
