@@ -79,22 +79,6 @@ using PfnFreeDiagResource = void (*)(HINSTANCE hResource);
 HMODULE LoadTeamService();
 HMODULE LoadVLANService();
 
-// A function of the library that pfnLoad gives (loading it when needed), looked up at
-// each call; null when the library or the function is missing, the function logged.
-FARPROC SiblingProc(HMODULE (*pfnLoad)(), const char* pszName);
-template <class TFunction>
-TFunction SiblingFunction(HMODULE (*pfnLoad)(), const char* pszName) {
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(SiblingProc(pfnLoad, pszName)));
-}
-template <class TFunction>
-TFunction TeamFunction(const char* pszName) {
-  return SiblingFunction<TFunction>(LoadTeamService, pszName);
-}
-template <class TFunction>
-TFunction VLANFunction(const char* pszName) {
-  return SiblingFunction<TFunction>(LoadVLANService, pszName);
-}
-
 // Each loads its library first when needed; the neutral answer of a missing library or
 // function is given with each.
 // The team id stays as it was.

@@ -231,9 +231,9 @@ DWORD RemoveVLAN(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, CAccesor* pAc
   if (!bServer2008) tellPages();
   if (!VlanAPI_RemoveVLAN(wsVLANPath, pszId, pAccesor)) return kRemovalRefused;
   if (bServer2008) tellPages();
-  if (bLastVLAN) TAVO_RefreshTAVOCustomPages(sParentId.c_str(), 1, DEVICE_STATE_USABLE, false);
+  if (bLastVLAN) TAVO_RefreshTAVOCustomPages(sParentId.c_str(), TAVO_PAGE_ADVANCED, DEVICE_STATE_USABLE, false);
   if (!LoadVLANService()) return NO_ERROR;
-  if (auto pfnRefresh = VLANFunction<PfnVLAN_RefreshVLANCustomPages>("VLAN_RefreshVLANCustomPages"))
+  if (auto pfnRefresh = SiblingExport<PfnVLAN_RefreshVLANCustomPages>(LoadVLANService(), "VLAN_RefreshVLANCustomPages"))
     pfnRefresh(CQorString(sParentId), 1, DEVICE_STATE_USABLE, false);
   return NO_ERROR;
 }
@@ -283,10 +283,10 @@ bool TakeMemberOut(CAccesor* pAccesor, const std::wstring& wsTeamPath, const wch
   bool bReboot = false;
   {
     CWaitCursor cWait;
-    auto pfnModify = TeamFunction<PfnTEAM_ModifyMemberList>("TEAM_ModifyMemberList");
+    auto pfnModify = SiblingExport<PfnTEAM_ModifyMemberList>(LoadTeamService(), "TEAM_ModifyMemberList");
     if (!pfnModify) return false;
     if (pfnModify(pAccesor, wsTeamPath, cMembers, cRemaining, false, &bReboot)) {
-      auto pfnRefresh = TeamFunction<PfnTEAM_RefreshTEAMCustomPages>("TEAM_RefreshTEAMCustomPages");
+      auto pfnRefresh = SiblingExport<PfnTEAM_RefreshTEAMCustomPages>(LoadTeamService(), "TEAM_RefreshTEAMCustomPages");
       if (!pfnRefresh) return false;
       pfnRefresh(pszTeamId, 0, DEVICE_STATE_USABLE, false);
     }
@@ -377,7 +377,7 @@ bool CheckForRemoveAdapPossible(CAccesor* pAccesor, const std::wstring& wsAdapte
   bool bResult = false;
   CQorFunctionTrace cTrace(L"CheckForRemoveAdapPossible", &bResult);
   if (!LoadTeamService()) return bResult;
-  auto pfnGetMembers = TeamFunction<PfnTEAM_GetMemberAdapters>("TEAM_GetMemberAdapters");
+  auto pfnGetMembers = SiblingExport<PfnTEAM_GetMemberAdapters>(LoadTeamService(), "TEAM_GetMemberAdapters");
   if (!pfnGetMembers) return bResult;
   CTeamedAdapters cMembers;
   pfnGetMembers(pAccesor, wsTeamPath, cMembers);
@@ -405,7 +405,7 @@ bool CheckForRemoveAdapPossible(CAccesor* pAccesor, const std::wstring& wsAdapte
   QorSafeCopy(kSourceFile, __LINE__, szTeamId, cTeam.m_sName.c_str());
   CQorString sCaption;
   sCaption.LoadStringW(gTAVOGlobalVariable.m_hInstTAVOLang, IDS_REMOVAL_CAPTION);
-  auto pfnDisplayWarnings = TeamFunction<PfnTEAM_DisplayWarnings>("TEAM_DisplayWarnings");
+  auto pfnDisplayWarnings = SiblingExport<PfnTEAM_DisplayWarnings>(LoadTeamService(), "TEAM_DisplayWarnings");
   if (!pfnDisplayWarnings) return bResult;
   const bool bLastMember = RemoveWarningCode(vWarnings, kLastMemberWarning) != FALSE;
   bool bFlag = false;
@@ -429,7 +429,7 @@ bool HandleRemoveVLANOnAdapter_IfExists(CAccesor* pAccesor, const wchar_t*, cons
   CQorFunctionTrace cTrace(L"HandleRemoveVLANOnAdapter_IfExists", &bResult);
   *pbCancelled = false;
   if (!pAccesor || !LoadVLANService()) return bResult;
-  auto pfnEnumerate = VLANFunction<PfnVLAN_EnumerateVLANsOfAdapter>("VLAN_EnumerateVLANsOfAdapter");
+  auto pfnEnumerate = SiblingExport<PfnVLAN_EnumerateVLANsOfAdapter>(LoadVLANService(), "VLAN_EnumerateVLANsOfAdapter");
   if (!pfnEnumerate) return bResult;
   CVLANs cVLANs;
   pfnEnumerate(pAccesor, wsAdapterPath, cVLANs);
@@ -453,7 +453,7 @@ bool HandleRemoveVLANOnAdapter_IfExists(CAccesor* pAccesor, const wchar_t*, cons
     QorSafeCopy(kSourceFile, __LINE__, szTitle, pVLAN->m_sCaption.c_str());
     QorSafeCopy(kSourceFile, __LINE__, szId, pVLAN->m_sName.c_str());
     // A library without the removal leaves the VLAN behind: that fails the removal.
-    auto pfnRemove = VLANFunction<PfnVLAN_RemoveVLAN>("VLAN_RemoveVLAN");
+    auto pfnRemove = SiblingExport<PfnVLAN_RemoveVLAN>(LoadVLANService(), "VLAN_RemoveVLAN");
     bool bReboot = false;
     if (!pfnRemove || !pfnRemove(std::wstring(pVLAN->m_sPath), CQorString(szId), pAccesor, true, &bReboot)) {
       bResult = false;
@@ -486,11 +486,12 @@ bool PromptUser_ForLastVLANRemoval(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoD
   std::wstring wsPath;
   if (*puParentKind == 0) {
     Qor2TAVO::GetAdapterID(psParentId->c_str(), wsPath, pAccesor);
-    if (auto pfnEnumerate = VLANFunction<PfnVLAN_EnumerateVLANsOfAdapter>("VLAN_EnumerateVLANsOfAdapter"))
-      pfnEnumerate(pAccesor, wsPath, cVLANs);
+    auto pfnEnumerate =
+        SiblingExport<PfnVLAN_EnumerateVLANsOfAdapter>(LoadVLANService(), "VLAN_EnumerateVLANsOfAdapter");
+    if (pfnEnumerate) pfnEnumerate(pAccesor, wsPath, cVLANs);
   } else if (*puParentKind == 1) {
     TeamAPI_GetTeamID(psParentId->c_str(), wsPath, pAccesor);
-    if (auto pfnEnumerate = VLANFunction<PfnVLAN_EnumerateVLANsOfTeam>("VLAN_EnumerateVLANsOfTeam"))
+    if (auto pfnEnumerate = SiblingExport<PfnVLAN_EnumerateVLANsOfTeam>(LoadVLANService(), "VLAN_EnumerateVLANsOfTeam"))
       pfnEnumerate(pAccesor, wsPath, cVLANs);
   }
   UINT uTextId = 0;

@@ -15,20 +15,36 @@ HMODULE LoadOnce(HMODULE& hLibrary, const wchar_t* pszLibrary) {
   return hLibrary;
 }
 
+// A function of a sibling library, looked up at each call; null (logged) when the
+// library or the function is missing.
+template <class TFunction>
+TFunction SiblingFunction(HMODULE (*pfnLoad)(), const char* pszName) {
+  HMODULE hLibrary = pfnLoad();
+  if (!hLibrary) return nullptr;
+  FARPROC pfnFound = GetProcAddress(hLibrary, pszName);
+  if (!pfnFound) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"GetProcAddress for %S FAILED", pszName);
+    return nullptr;
+  }
+  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(pfnFound));
+}
+
+template <class TFunction>
+TFunction TeamFunction(const char* pszName) {
+  return SiblingFunction<TFunction>(LoadTeamService, pszName);
+}
+
+template <class TFunction>
+TFunction VLANFunction(const char* pszName) {
+  return SiblingFunction<TFunction>(LoadVLANService, pszName);
+}
+
 // A removal that needs a restart leaves the asking to SetupAPI's own prompt.
 void PromptRebootWhenNeeded(bool bReboot) {
   if (bReboot) SetupPromptReboot(nullptr, nullptr, FALSE);
 }
 
 }  // namespace
-
-FARPROC SiblingProc(HMODULE (*pfnLoad)(), const char* pszName) {
-  HMODULE hLibrary = pfnLoad();
-  if (!hLibrary) return nullptr;
-  FARPROC pfnFound = GetProcAddress(hLibrary, pszName);
-  if (!pfnFound) gTAVODebug.Error(kSourceFile, __LINE__, L"GetProcAddress for %S FAILED", pszName);
-  return pfnFound;
-}
 
 HMODULE LoadTeamService() { return LoadOnce(gTAVOGlobalVariable.m_hInstTeamPane, L"TAVO\\TeamPane.dll"); }
 

@@ -17,17 +17,15 @@ namespace {
 
 const wchar_t kSourceFile[] = L"gui\\tavo\\src\\tavoexports.cpp";
 
-// Page kinds and device states of the page manager's refresh requests.
-constexpr UINT kLinkPage = 0;
-constexpr UINT kAdvancedPage = 1;
-constexpr UINT kTeamingPage = 2;
-constexpr UINT kAllOwnPages = 7;
+// Page kinds of the sibling libraries' refresh requests.
+constexpr UINT kSiblingFirstPage = 0;
+constexpr UINT kSiblingSecondPage = 1;
 
 // The boot-agent library is only asked when the module already holds it.
 HMODULE LoadedBootService() { return gTAVOGlobalVariable.m_hInstBootPane; }
 
 void RefreshVLANPages(const wchar_t* pszNetCfgInstanceID, UINT uPageKind, UINT uDeviceState, bool bStateOnly) {
-  if (auto pfnRefresh = VLANFunction<PfnVLAN_RefreshVLANCustomPages>("VLAN_RefreshVLANCustomPages"))
+  if (auto pfnRefresh = SiblingExport<PfnVLAN_RefreshVLANCustomPages>(LoadVLANService(), "VLAN_RefreshVLANCustomPages"))
     pfnRefresh(std::wstring(pszNetCfgInstanceID), uPageKind, uDeviceState, bStateOnly);
 }
 
@@ -78,7 +76,7 @@ bool TAVO_PromptTeamConnectivityLoss(const wchar_t* pszNetCfgInstanceID, HWND hO
 void TAVO_RefreshAdvancedSettingList(CQorString sNetCfgInstanceID) {
   CQorFunctionTrace cTrace(L"TAVO_RefreshAdvancedSettingList");
   if (sNetCfgInstanceID.empty()) gTAVODebug.Error(kSourceFile, __LINE__, L"NetCfgInstanceID is empty");
-  gTAVOCustomPage.RefreshTAVOCustomPages(sNetCfgInstanceID.c_str(), kAdvancedPage, DEVICE_STATE_USABLE, false);
+  gTAVOCustomPage.RefreshTAVOCustomPages(sNetCfgInstanceID.c_str(), TAVO_PAGE_ADVANCED, DEVICE_STATE_USABLE, false);
 }
 
 void TAVO_RefreshTAVOCustomPages(const wchar_t* pszNetCfgInstanceID, UINT uPageKind, UINT uDeviceState,
@@ -106,24 +104,24 @@ bool HandleFor_DevStateUpdate(CAccesor*, UINT uDeviceKind, const wchar_t* pszDev
     bResult = false;
     return bResult;
   }
-  TAVO_RefreshTAVOCustomPages(pszNetCfgInstanceID, kAllOwnPages, DEVICE_STATE_REMOVED, true);
+  TAVO_RefreshTAVOCustomPages(pszNetCfgInstanceID, TAVO_PAGE_ALL, DEVICE_STATE_REMOVED, true);
   // A boot-agent library without its refresh is logged; the VLAN library is still told.
   if (LoadedBootService()) {
-    if (auto pfnRefresh = SiblingFunction<PfnBA_RefreshBACustomPages>(LoadedBootService, "BA_RefreshBACustomPages"))
-      pfnRefresh(pszNetCfgInstanceID, kLinkPage, DEVICE_STATE_REMOVED, true);
+    if (auto pfnRefresh = SiblingExport<PfnBA_RefreshBACustomPages>(LoadedBootService(), "BA_RefreshBACustomPages"))
+      pfnRefresh(pszNetCfgInstanceID, kSiblingFirstPage, DEVICE_STATE_REMOVED, true);
   } else {
     gTAVODebug.Error(kSourceFile, __LINE__, L"The boot agent library is not loaded");
   }
-  RefreshVLANPages(pszNetCfgInstanceID, kAdvancedPage, DEVICE_STATE_REMOVED, true);
+  RefreshVLANPages(pszNetCfgInstanceID, kSiblingSecondPage, DEVICE_STATE_REMOVED, true);
   return bResult;
 }
 
 void SetDevUnknown_ForVLANCustomPages(const wchar_t* pszNetCfgInstanceID, UINT uVLANParentKind) {
   CQorFunctionTrace cTrace(L"SetDevUnknown_ForVLANCustomPages");
   if (!pszNetCfgInstanceID) return;
-  RefreshVLANPages(pszNetCfgInstanceID, kLinkPage, DEVICE_STATE_REMOVED, true);
+  RefreshVLANPages(pszNetCfgInstanceID, kSiblingFirstPage, DEVICE_STATE_REMOVED, true);
   if (uVLANParentKind == 0)
-    TAVO_RefreshTAVOCustomPages(pszNetCfgInstanceID, kAdvancedPage, DEVICE_STATE_REMOVED, true);
+    TAVO_RefreshTAVOCustomPages(pszNetCfgInstanceID, TAVO_PAGE_ADVANCED, DEVICE_STATE_REMOVED, true);
 }
 
 void UpdateRefreshFlag_AfterModifyTeam(CTeamedAdapters& cMembers) {
@@ -132,9 +130,9 @@ void UpdateRefreshFlag_AfterModifyTeam(CTeamedAdapters& cMembers) {
   for (CTeamedAdapter* pMember : cMembers) {
     wchar_t szId[MAX_PATH] = L"";
     if (!pMember || !CopyDeviceId(pMember->m_sDeviceID, szId)) continue;
-    TAVO_RefreshTAVOCustomPages(szId, kAdvancedPage, DEVICE_STATE_USABLE, false);
-    TAVO_RefreshTAVOCustomPages(szId, kTeamingPage, DEVICE_STATE_USABLE, false);
-    RefreshVLANPages(szId, kAdvancedPage, DEVICE_STATE_USABLE, false);
+    TAVO_RefreshTAVOCustomPages(szId, TAVO_PAGE_ADVANCED, DEVICE_STATE_USABLE, false);
+    TAVO_RefreshTAVOCustomPages(szId, TAVO_PAGE_TEAMING, DEVICE_STATE_USABLE, false);
+    RefreshVLANPages(szId, kSiblingSecondPage, DEVICE_STATE_USABLE, false);
   }
 }
 
@@ -143,6 +141,6 @@ void RefreshTeamingTab_ForAllAdapters(CAdapters& cAdapters) {
   for (CAdapter* pAdapter : cAdapters) {
     wchar_t szId[MAX_PATH] = L"";
     if (!pAdapter || !CopyDeviceId(pAdapter->m_sDeviceID, szId)) continue;
-    TAVO_RefreshTAVOCustomPages(szId, kTeamingPage, DEVICE_STATE_USABLE, false);
+    TAVO_RefreshTAVOCustomPages(szId, TAVO_PAGE_TEAMING, DEVICE_STATE_USABLE, false);
   }
 }

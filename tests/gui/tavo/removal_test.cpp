@@ -292,7 +292,8 @@ TEST_F(RemovalTest, DoesStringMatchStringResourceComparesWholeTextsWithCase) {
       {nullptr, 260, m_api->Language(), FALSE},
       {caption.c_str(), 260, nullptr, FALSE},
   };
-  for (Case& c : cases) EXPECT_EQ(m_api->DoesStringMatchStringResource(c.module, IDS_VLAN_CAPTION, c.text, &c.maxChars), c.match);
+  for (Case& c : cases)
+    EXPECT_EQ(m_api->DoesStringMatchStringResource(c.module, IDS_VLAN_CAPTION, c.text, &c.maxChars), c.match);
   EXPECT_FALSE(m_api->DoesStringMatchStringResource(m_api->Language(), 9999, caption.c_str(), &cases[0].maxChars));
   EXPECT_TRUE(Logged("DoesStringMatchStringResource : Invalid parameter - pszString"));
   EXPECT_TRUE(Logged("DoesStringMatchStringResource : Invalid parameter - hInstance"));

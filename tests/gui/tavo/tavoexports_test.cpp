@@ -123,9 +123,11 @@ TEST_F(TavoExportsTest, AFormerTeamsMembersAreRefreshedOnlyWithTheVlanLibrary) {
   adapters.back()->m_sDeviceID = kE118.id;
   m_api->UpdateRefreshFlag_AfterModifyTeam(members);
   m_api->RefreshTeamingTab_ForAllAdapters(adapters);
-  EXPECT_THAT(m_api->Refreshes(), ElementsAre(PageRefresh{kPrimary.id, 1, 0, false},
-                                              PageRefresh{kPrimary.id, 2, 0, false}, PageRefresh{kE118.id, 2, 0, false}));
-  EXPECT_THAT(SiblingEffects(), ElementsAre(std::wstring(L"VLAN_RefreshVLANCustomPages ") + kPrimary.id + L" 1 0 false"));
+  EXPECT_THAT(m_api->Refreshes(),
+              ElementsAre(PageRefresh{kPrimary.id, 1, 0, false}, PageRefresh{kPrimary.id, 2, 0, false},
+                          PageRefresh{kE118.id, 2, 0, false}));
+  EXPECT_THAT(SiblingEffects(),
+              ElementsAre(std::wstring(L"VLAN_RefreshVLANCustomPages ") + kPrimary.id + L" 1 0 false"));
 
   FreshWorld();
   sim::siblings::Remove(sim::siblings::kVLANPane);
