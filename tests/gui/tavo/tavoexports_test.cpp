@@ -103,6 +103,20 @@ TEST_F(TavoExportsTest, AnAdapterAboutToGoIsAnnouncedUnlessItIsInUse) {
   EXPECT_THAT(SiblingEffects(), IsEmpty());
 }
 
+TEST_F(TavoExportsTest, TheBootAgentLibraryIsToldWhenLoadedAndTheVlanLibraryAlways) {
+  const std::wstring vlanTold = std::wstring(L"VLAN_RefreshVLANCustomPages ") + kE118.id + L" 1 2 true";
+  m_api->LoadBootPane();
+  EXPECT_TRUE(m_api->HandleFor_DevStateUpdate(nullptr, 0, L"E-118", kE118.id, 0));
+  EXPECT_THAT(SiblingEffects(),
+              ElementsAre(std::wstring(L"BA_RefreshBACustomPages ") + kE118.id + L" 0 2 true", vlanTold));
+
+  sim::siblings::ClearCalls();
+  sim::siblings::RemoveExport(sim::siblings::kBootPane, "BA_RefreshBACustomPages");
+  EXPECT_TRUE(m_api->HandleFor_DevStateUpdate(nullptr, 0, L"E-118", kE118.id, 0));
+  EXPECT_THAT(SiblingEffects(), ElementsAre(vlanTold));
+  EXPECT_TRUE(Logged("GetProcAddress for BA_RefreshBACustomPages FAILED"));
+}
+
 TEST_F(TavoExportsTest, AVlanOnAnAdapterAlsoMarksItsOwnAdvancedPage) {
   EXPECT_TRUE(m_api->HandleFor_DevStateUpdate(nullptr, 2, L"Storage", kStorageVlan.id, 1));
   EXPECT_THAT(m_api->Refreshes(), IsEmpty());

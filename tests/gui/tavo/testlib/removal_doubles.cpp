@@ -11,6 +11,7 @@
 #include "advsetting.h"
 #include "commonadapdeviceinfo.h"
 #include "devicekinds.h"
+#include "helper.h"
 #include "teamdeviceinfo.h"
 #include "vlandeviceinfo.h"
 #include "proppages.h"
@@ -100,6 +101,11 @@ void ClearRecords() {
 
 HMODULE Language() { return gTAVOGlobalVariable.m_hInstTAVOLang; }
 
+void LoadBootPane() {
+  HMODULE& bootPane = gTAVOGlobalVariable.m_hInstBootPane;
+  if (!bootPane) bootPane = CHelper().TVLoadLibrary(L"TAVO\\BootPane.dll");
+}
+
 const tavotest::RemovalApi kApi = {
     SetAdapter,
     SetVirtual,
@@ -110,6 +116,7 @@ const tavotest::RemovalApi kApi = {
     InUseChecks,
     ClearRecords,
     Language,
+    LoadBootPane,
     TAVO_DIF_REMOVE_Handler,
     DoesDeviceHaveRemotePagingFile,
     IsDeviceFcoeBooted,

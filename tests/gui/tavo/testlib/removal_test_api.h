@@ -41,6 +41,8 @@ struct RemovalApi {
   std::vector<std::wstring> (*InUseChecks)();
   void (*ClearRecords)();
   HMODULE (*Language)();
+  // The boot-agent library loaded as the tab builders load it.
+  void (*LoadBootPane)();
 
   DWORD (*Handler)(HDEVINFO set, PSP_DEVINFO_DATA device);
   bool (*DoesDeviceHaveRemotePagingFile)(HDEVINFO set, PSP_DEVINFO_DATA device);
