@@ -52,6 +52,8 @@ struct Scenario {
 
 class RemovalScenarios : public RemovalTest {
  protected:
+  std::vector<Scenario> Cases();
+
   void Run(const Scenario& c) {
     SCOPED_TRACE(c.what);
     FreshWorld();
@@ -75,7 +77,9 @@ void MutexBusyElsewhere(std::unique_ptr<sim::sync::OtherProcess>& other) {
   ASSERT_EQ(other->HoldMutex(L"Global\\TAVOMULTI"), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
-TEST_F(RemovalScenarios, EachCaseHasItsBoxesCallsRefreshesAndResult) {
+// The cases, in three groups that run as tests of their own: the checks before any change,
+// the adapters of a team with their VLANs, and the VLAN devices.
+std::vector<Scenario> RemovalScenarios::Cases() {
   const std::wstring primaryGone = Refresh(kVlanRefresh, kPrimary.id, L"1 2 true");
   const std::wstring memberListChanged = Refresh(kTeamRefresh, kTeam.id, L"0 0 false");
   const std::wstring managementGone = Refresh(kVlanRefresh, kManagementVlan.id, L"0 2 true");
@@ -188,7 +192,26 @@ TEST_F(RemovalScenarios, EachCaseHasItsBoxesCallsRefreshesAndResult) {
        },
        kRefused, {L"VLAN_RemoveVLAN"}, {}},
   };
-  for (const Scenario& c : cases) Run(c);
+  return std::vector<Scenario>(std::begin(cases), std::end(cases));
+}
+
+constexpr size_t kFirstTeamCase = 5;
+constexpr size_t kFirstVlanDeviceCase = 12;
+
+TEST_F(RemovalScenarios, TheChecksBeforeAnyChange) {
+  const std::vector<Scenario> cases = Cases();
+  for (size_t i = 0; i < kFirstTeamCase; ++i) Run(cases[i]);
+}
+
+TEST_F(RemovalScenarios, AdaptersOfATeamAndTheirVlans) {
+  const std::vector<Scenario> cases = Cases();
+  for (size_t i = kFirstTeamCase; i < kFirstVlanDeviceCase; ++i) Run(cases[i]);
+}
+
+TEST_F(RemovalScenarios, VlanDevices) {
+  const std::vector<Scenario> cases = Cases();
+  ASSERT_EQ(cases.size(), 18u);
+  for (size_t i = kFirstVlanDeviceCase; i < cases.size(); ++i) Run(cases[i]);
 }
 
 TEST_F(RemovalTest, RemovingATeamRefreshesItsFormerMembersAndEveryAdaptersTeamingTab) {
