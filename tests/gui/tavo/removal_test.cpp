@@ -77,8 +77,9 @@ void MutexBusyElsewhere(std::unique_ptr<sim::sync::OtherProcess>& other) {
   ASSERT_EQ(other->HoldMutex(L"Global\\TAVOMULTI"), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
-// The cases, in three groups that run as tests of their own: the checks before any change,
-// the adapters of a team with their VLANs, and the VLAN devices.
+// The cases, in four groups that run as tests of their own: the checks before any change,
+// the adapters of a team with their VLANs, the VLANs that
+// cannot be removed, and the VLAN devices.
 std::vector<Scenario> RemovalScenarios::Cases() {
   const std::wstring primaryGone = Refresh(kVlanRefresh, kPrimary.id, L"1 2 true");
   const std::wstring memberListChanged = Refresh(kTeamRefresh, kTeam.id, L"0 0 false");
@@ -196,6 +197,7 @@ std::vector<Scenario> RemovalScenarios::Cases() {
 }
 
 constexpr size_t kFirstTeamCase = 5;
+constexpr size_t kFirstVlanFailureCase = 9;
 constexpr size_t kFirstVlanDeviceCase = 12;
 
 TEST_F(RemovalScenarios, TheChecksBeforeAnyChange) {
@@ -205,7 +207,12 @@ TEST_F(RemovalScenarios, TheChecksBeforeAnyChange) {
 
 TEST_F(RemovalScenarios, AdaptersOfATeamAndTheirVlans) {
   const std::vector<Scenario> cases = Cases();
-  for (size_t i = kFirstTeamCase; i < kFirstVlanDeviceCase; ++i) Run(cases[i]);
+  for (size_t i = kFirstTeamCase; i < kFirstVlanFailureCase; ++i) Run(cases[i]);
+}
+
+TEST_F(RemovalScenarios, AnAdaptersVlansThatCannotBeRemoved) {
+  const std::vector<Scenario> cases = Cases();
+  for (size_t i = kFirstVlanFailureCase; i < kFirstVlanDeviceCase; ++i) Run(cases[i]);
 }
 
 TEST_F(RemovalScenarios, VlanDevices) {
