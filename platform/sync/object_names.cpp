@@ -5,6 +5,7 @@
 
 #include "base/last_error.h"
 #include "base/world.h"
+#include "system/token.h"
 
 namespace winplat::sync {
 namespace {
@@ -79,6 +80,15 @@ NameLookup CreateNamedLocked(LPCWSTR name, std::string_view kind, const std::fun
   return {std::move(object), false, ERROR_SUCCESS};
 }
 
+NameLookup CreateNamed(LPCWSTR name, std::string_view kind, const std::function<WaitableRef()>& make) {
+  // Read before the sync lock: the token lives under the profile's own lock.
+  std::vector<BYTE> owner = system::DefaultOwner();
+  std::lock_guard guard(Lock());
+  NameLookup lookup = CreateNamedLocked(name, kind, make);
+  if (lookup.object && !lookup.existed) lookup.object->owner = std::move(owner);
+  return lookup;
+}
+
 size_t LiveNamedObjects() {
   std::lock_guard guard(Lock());
   PruneLocked();
@@ -88,11 +98,7 @@ size_t LiveNamedObjects() {
 HANDLE CreateObjectHandle(const char* api, LPCWSTR name, std::string_view kind, ACCESS_MASK allAccess,
                           const std::function<WaitableRef()>& make) {
   if (FailedByTest(api)) return nullptr;
-  NameLookup lookup;
-  {
-    std::lock_guard guard(Lock());
-    lookup = CreateNamedLocked(name, kind, make);
-  }
+  NameLookup lookup = CreateNamed(name, kind, make);
   if (!lookup.object) {
     SetLastError(lookup.error);
     return nullptr;

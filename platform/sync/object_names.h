@@ -19,6 +19,8 @@ struct NameLookup {
 // Under Lock(): the object of that name and kind, or a new one from `make` entered
 // under the name (unnamed when the name is null or empty).
 NameLookup CreateNamedLocked(LPCWSTR name, std::string_view kind, const std::function<WaitableRef()>& make);
+// Takes Lock() for CreateNamedLocked; a new object is owned as the process token says.
+NameLookup CreateNamed(LPCWSTR name, std::string_view kind, const std::function<WaitableRef()>& make);
 // Under Lock(): the object of that name and kind.
 NameLookup OpenNamedLocked(LPCWSTR name, std::string_view kind);
 

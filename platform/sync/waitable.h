@@ -40,6 +40,9 @@ class Waitable : public KernelObject {
   virtual bool Acquire(DWORD threadId) = 0;
   size_t WaiterCountLocked() const { return waiters_.size(); }
 
+  // The SID of the creator's token owner, set once when the object is made.
+  std::vector<BYTE> owner;
+
  protected:
   // Under Lock(), after the state became signalled: satisfies the queued waits in
   // the order they came, as long as the state allows.

@@ -41,6 +41,9 @@ enum class Account { StandardUser, Administrator, ElevatedAdministrator };
 std::shared_ptr<Token> MakeToken(Account account);
 
 bool IsElevated(const Token& token);
+// The owner the process token gives the objects it creates: its enabled owner group
+// (the Administrators group of an elevated administrator), else its user.
+SidBytes DefaultOwner();
 TokenPrivilege* FindPrivilege(Token& token, const LUID& luid);
 
 }  // namespace winplat::system

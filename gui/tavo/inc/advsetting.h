@@ -12,11 +12,14 @@
 #include <string>
 
 #include "commonadapdeviceinfo.h"
+#include "qorstring.h"
 #include "deviceinfo.h"
 #include "pagelifetime.h"
 #include "tabs_ids.h"
 #include "teamdeviceinfo.h"
 #include "vlandeviceinfo.h"
+
+class CSetting;
 
 class CAdvSettingPage : public WTL::CAxPropertyPageImpl<CAdvSettingPage>, public CPageLifetime<CAdvSettingPage> {
  public:
@@ -45,6 +48,15 @@ class CAdvSettingPage : public WTL::CAxPropertyPageImpl<CAdvSettingPage>, public
   void GetDevNetCfgInstance(std::wstring& wsNetCfgInstanceID) const;
   void ResetDevNetCfgInstance();
 
+  // The page's working setting of that name (without regard to case), pending change
+  // or not; null when there is none. The page keeps it.
+  CSetting* GetModifiedAdvancedSetting(CQorString sName);
+  // Whether losing a team's connectivity is acceptable (Yes and No, owned by hOwner):
+  // the caption, the text, a blank line and the second text, by string id. With
+  // bRemember, a Yes is remembered and not asked again on this page. uReserved is not read.
+  BOOL PromptTeamConnectivityLoss(HWND hOwner, UINT uTextId, UINT uCaptionId, UINT uSecondTextId, UINT uReserved,
+                                  bool bRemember);
+
   std::unique_ptr<CDeviceInfo> m_pDeviceInfo;
   CCommonAdapDeviceInfo m_CommonAdapDeviceInfo;
   CTeamDeviceInfo m_TeamDeviceInfo;
@@ -57,4 +69,6 @@ class CAdvSettingPage : public WTL::CAxPropertyPageImpl<CAdvSettingPage>, public
 
  private:
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+
+  bool m_bConnectivityLossAccepted = false;
 };

@@ -51,3 +51,9 @@ bool IsBootAgentSupported(CAccesor* pAccesor, CCommonAdapDeviceInfo* pAdapter);
 // An adapter gets the VLANs tab: the teaming stack is installed, the adapter is no
 // member of a team, and a virtual device says it supports VLANs.
 bool CheckIfVLANTabBeCreated(const std::wstring& wsAdapterPath, CAccesor* pAccesor, CCommonAdapDeviceInfo* pAdapter);
+// The device is a physical adapter.
+bool IsThisAdapterDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// Sets *pdwKind to 1 for a team, 2 for a VLAN; leaves it as it is for anything else.
+void CheckForVirtualAdapter(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, DWORD* pdwKind);
+// The NetCfgInstanceId of the VLAN's parent into wsParentId; 0 adapter, 1 team, 2 other.
+DWORD GetParentKeyForVLAN(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, std::wstring& wsParentId);

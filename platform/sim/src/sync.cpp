@@ -74,8 +74,7 @@ struct OtherProcess::State {
 
   static WaitableRef CreateOrOpen(const std::wstring& name, std::string_view kind,
                                   const std::function<WaitableRef()>& make) {
-    std::lock_guard guard(winplat::sync::Lock());
-    return winplat::sync::CreateNamedLocked(name.c_str(), kind, make).object;
+    return winplat::sync::CreateNamed(name.c_str(), kind, make).object;
   }
 };
 
