@@ -5,5 +5,11 @@
 
 #include <setupapi.h>
 
+#include "qorstring.h"
+
 // The module may add tabs to the device.
 BOOL IsDeviceGuiSupported(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// The device is a physical adapter.
+bool IsThisAdapterDevice(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// The adapter with that NetCfgInstanceId is bound to the teaming stack.
+bool IsThisDeviceTeamed(CQorString wsNetCfgInstanceId);

@@ -10,3 +10,5 @@ DWORD TAVO_DIF_REMOVE_Handler(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 bool DoesDeviceHaveRemotePagingFile(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 // The device is an adapter the system boots over FCoE through.
 bool IsDeviceFcoeBooted(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
+// A settings apply of some process is in progress.
+bool HasApplyBeenStarted();
