@@ -12,10 +12,10 @@ namespace {
 
 using datest::Narrow;
 
-constexpr wchar_t kAdapter[] = L"PCI\\VEN_8086&DEV_1572\\4&1A2B3C&0&00E0";
+constexpr wchar_t kAdapter[] = L"PCI\\VEN_B5A0&DEV_0A21\\4&1A2B3C&0&00E0";
 constexpr wchar_t kAdapterGuid[] = L"{1C4B0E66-8F3A-4E1F-9B43-0F61A7C5D201}";
 constexpr wchar_t kSecondGuid[] = L"{7E1D2C3B-4A59-4687-9A8B-C0D1E2F30405}";
-constexpr wchar_t kSecondAdapter[] = L"PCI\\VEN_8086&DEV_1572\\4&1A2B3C&0&01E0";
+constexpr wchar_t kSecondAdapter[] = L"PCI\\VEN_B5A0&DEV_0A21\\4&1A2B3C&0&01E0";
 constexpr wchar_t kTeamGuid[] = L"{A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF}";
 constexpr wchar_t kTeamMiniport[] = L"ROOT\\QORTEAM\\0000";
 
@@ -35,11 +35,11 @@ class DeviceChecks : public datest::DataAccessTest {
 "ClassGUID"="{4d36e972-e325-11ce-bfc1-08002be10318}"
 "Driver"="{4d36e972-e325-11ce-bfc1-08002be10318}\\0001"
 
-[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\PCI\VEN_8086&DEV_1572\4&1A2B3C&0&00E0]
+[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\PCI\VEN_B5A0&DEV_0A21\4&1A2B3C&0&00E0]
 "ClassGUID"="{4d36e972-e325-11ce-bfc1-08002be10318}"
 "Driver"="{4d36e972-e325-11ce-bfc1-08002be10318}\\0002"
 
-[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\PCI\VEN_8086&DEV_1572\4&1A2B3C&0&01E0]
+[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Enum\PCI\VEN_B5A0&DEV_0A21\4&1A2B3C&0&01E0]
 "ClassGUID"="{4d36e972-e325-11ce-bfc1-08002be10318}"
 "Driver"="{4d36e972-e325-11ce-bfc1-08002be10318}\\0003"
 
@@ -59,7 +59,7 @@ class DeviceChecks : public datest::DataAccessTest {
 "ProviderName"="Bramox Second"
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Network\{4D36E972-E325-11CE-BFC1-08002BE10318}\{1C4B0E66-8F3A-4E1F-9B43-0F61A7C5D201}\Connection]
-"PnpInstanceID"="PCI\\VEN_8086&DEV_1572\\4&1A2B3C&0&00E0"
+"PnpInstanceID"="PCI\\VEN_B5A0&DEV_0A21\\4&1A2B3C&0&00E0"
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Network\{4D36E972-E325-11CE-BFC1-08002BE10318}\{A0B1C2D3-E4F5-4607-8899-AABBCCDDEEFF}\Connection]
 "PnpInstanceID"="ROOT\\QORTEAM\\0000"
