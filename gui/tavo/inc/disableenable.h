@@ -14,9 +14,10 @@ class CAccesor;
 // the diagnostics side has let go of the adapter.
 void HandleDisableStateChange(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData);
 // Before the driver starts: NO_ERROR, or ERROR_DI_POSTPROCESSING_REQUIRED when the
-// adapter's team must be reloaded afterwards; wsTeamId then holds the adapter's
-// NetCfgInstanceId. The connection and the open transaction are kept for that device
-// alone, so enables of several devices may overlap; pAccesor is not used for them.
+// adapter's team must be reloaded afterwards. The connection and the open transaction
+// are kept for that device alone, under a lock, so that enables of several devices may
+// overlap on several threads; the entry's process-wide id and connection (wsTeamId,
+// pAccesor) are left untouched.
 DWORD UnloadTeamOnDeviceEnable(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, std::wstring& wsTeamId,
                                CAccesor* pAccesor);
 // After the driver started: applies the transaction that UnloadTeamOnDeviceEnable left

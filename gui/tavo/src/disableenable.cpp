@@ -276,12 +276,10 @@ void HandleDisableStateChange(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData) 
   WaitUntilDiagnosticsLetGo(szGuid);
 }
 
-DWORD UnloadTeamOnDeviceEnable(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, std::wstring& wsTeamId,
-                               CAccesor*) {
+DWORD UnloadTeamOnDeviceEnable(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData, std::wstring&, CAccesor*) {
   CQorFunctionTrace cTrace(L"UnloadTeamOnDeviceEnable");
   if (HasApplyBeenStarted()) return NO_ERROR;
   if (!IsThisAdapterDevice(hDevInfo, pDevInfoData)) return NO_ERROR;
-  wsTeamId.clear();
   wchar_t szGuid[kDeviceGuidChars] = L"";
   if (!GetDeviceGUID(hDevInfo, pDevInfoData, szGuid)) return NO_ERROR;
   if (!IsThisDeviceTeamed(CQorString(szGuid))) return NO_ERROR;
@@ -293,7 +291,6 @@ DWORD UnloadTeamOnDeviceEnable(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData,
   if (!AskTeamForReload(cConnection.Accesor(), wsAdapterPath)) return NO_ERROR;
 
   gTAVODebug.Print(L"UnloadTeamOnDeviceEnable: the team of %s is reloaded after the driver start", szGuid);
-  wsTeamId = szGuid;
   PendingReloads().Keep(szGuid, cConnection.HandOn());
   return ERROR_DI_POSTPROCESSING_REQUIRED;
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sim/clock.h>
+#include <sim/devmgr.h>
 #include <sim/loader.h>
 #include <sim/machine.h>
 #include <sim/provider.h>
@@ -203,6 +204,21 @@ TEST_F(DisableEnableTest, AnAbandonedMissingOrNeverFreedMutexDoesNotHangTheDisab
     }
     EXPECT_FALSE(DiagPaneLoaded());
   }
+}
+
+TEST_F(DisableEnableTest, DeviceManagerDisablingTheAdapterUnderTestWaitsForTheModuleOnTheSampleMachine) {
+  // The module itself, as the build assembles it into the sample machine.
+  constexpr wchar_t kE118[] = L"PCI\\VEN_B5A0&DEV_0118&SUBSYS_0118B5A0&REV_03\\3&11583659&0&FE";
+  const std::wstring mutexName = L"QorDisableAdapterMutex{EF82C97D-E255-42F5-85CB-5FE5ABBF10CD}";
+  FreezeClock();
+  ScriptAdapterUnderTest(L"EF82C97D-E255-42F5-85CB-5FE5ABBF10CD");
+  sim::sync::OtherProcess diagnostics;
+  ASSERT_EQ(diagnostics.HoldMutex(mutexName), static_cast<DWORD>(WAIT_OBJECT_0));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(sim::devmgr::Disable(kE118).result, static_cast<DWORD>(NO_ERROR));
+  EXPECT_GE(GetTickCount64() - start, 60000u);
+  EXPECT_THAT(TestStateChanges(), ElementsAre(L"false"));
+  EXPECT_EQ(sim::devmgr::Enable(kE118).result, static_cast<DWORD>(NO_ERROR));
 }
 
 // ---- The mutex of long operations ------------------------------------------------------
