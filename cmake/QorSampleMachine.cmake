@@ -22,6 +22,7 @@ function(qor_assemble_sample_machine)
     endif()
   endforeach()
   foreach(module IN ITEMS NetShellStrings:Windows/System32/netshell.dll NetCfgxResources:Windows/System32/netcfgx.dll
+                          DevMgrResources:Windows/System32/devmgr.dll
                           CommonLangENU:${product}/Wendix/Resource/CommonLangENU.dll
                           CommonLangDEU:${product}/Wendix/Resource/CommonLangDEU.dll
                           TavoLangENU:${product}/QOR2/Resource/TavoLangENU.dll
@@ -50,8 +51,8 @@ function(qor_assemble_sample_machine)
                            COMMAND "${CMAKE_COMMAND}" -E copy "${built}" "${out}/files/${place}")
     endforeach()
   endif()
-  foreach(target IN ITEMS QOR2TAVO TeamPane VLANPane BootPane DiagPane NetShellStrings NetCfgxResources CommonLangENU
-                          CommonLangDEU TavoLangENU TavoLangDEU SkinLang)
+  foreach(target IN ITEMS QOR2TAVO TeamPane VLANPane BootPane DiagPane NetShellStrings NetCfgxResources DevMgrResources
+                          CommonLangENU CommonLangDEU TavoLangENU TavoLangDEU SkinLang)
     if(TARGET ${target})
       list(APPEND targets ${target})
     endif()

@@ -2,6 +2,7 @@
 
 #include "provider/adapters.h"
 #include "provider/core_service.h"
+#include "provider/device_state.h"
 #include "provider/names.h"
 #include "provider/partial_data.h"
 #include "provider/setting_checks.h"
@@ -42,14 +43,14 @@ HRESULT MakerProvider::GetInstances(wbem::Namespace& ns, const wbem::CallContext
   Retrieval retrieval = RetrievalOf(call);
   out.clear();
   for (const wbem::ObjectRef& instance : stored)
-    if (wbem::ObjectRef shown = Enumerated(retrieval, instance)) out.push_back(shown);
+    if (wbem::ObjectRef shown = Enumerated(retrieval, WithDeviceState(instance))) out.push_back(shown);
   return hr;
 }
 
 HRESULT MakerProvider::GetInstance(wbem::Namespace& ns, const wbem::CallContext& call, const wbem::ObjectPath& path,
                                    wbem::ObjectRef& out) {
   HRESULT hr = Provider::GetInstance(ns, call, path, out);
-  if (SUCCEEDED(hr)) out = Shown(RetrievalOf(call), out);
+  if (SUCCEEDED(hr)) out = Shown(RetrievalOf(call), WithDeviceState(out));
   return hr;
 }
 

@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "base/text.h"
+#include "comctl32/propsheet.h"
 #include "setupapi/machine_devices.h"
 #include "setupapi/recorded_list.h"
 #include "setupapi/registry_view.h"
+#include "setupapi/system_pages.h"
 
 namespace winplat::setupapi {
 namespace {
@@ -18,9 +20,9 @@ RecordedList<DeviceSheet>& Shown() {
 }
 
 // The device records installers were handed. An installer may read its record from a
-// thread of its own after the call (the module's post-processing does), and the sheet
-// here closes at once; so a record stays readable until the world is reset, while its
-// set is gone and calls with it fail.
+// thread of its own after the call (the module's post-processing does), which may run
+// on after the sheet closed; so a record stays readable until the world is reset, while
+// its set is gone and calls with it fail.
 SP_DEVINFO_DATA& KeptRecord() {
   static auto* records = new RecordedList<std::shared_ptr<SP_DEVINFO_DATA>>(ResetRank::Setup);  // whole process
   auto record = std::make_shared<SP_DEVINFO_DATA>();
@@ -70,13 +72,6 @@ class DeviceSet {
   bool m_opened = false;
 };
 
-std::wstring DeviceName(const MachineDevice& device) {
-  std::wstring key = EnumKeyPath(device.instanceId);
-  std::optional<std::wstring> name = ReadText(key, L"FriendlyName");
-  if (!name || name->empty()) name = ReadText(key, L"DeviceDesc");
-  return name.value_or(device.instanceId);
-}
-
 bool IsRootEnumerated(const MachineDevice& device) { return text::StartsWithNoCase(device.instanceId, L"ROOT\\"); }
 
 // The network class installer adds its Advanced page for a driver that declares
@@ -86,15 +81,14 @@ bool HasDriverParameters(const MachineDevice& device) {
   return !driverKey.empty() && !SubKeyNames(driverKey + L"\\Ndi\\Params").empty();
 }
 
-std::vector<SheetPage> SystemPages(const MachineDevice& device, DWORD flagsEx) {
-  std::vector<SheetPage> pages;
-  for (const wchar_t* title : {L"General", L"Driver", L"Details", L"Events"}) pages.push_back({title});
+std::vector<SystemPage> SystemPages(const MachineDevice& device, DWORD flagsEx) {
+  std::vector<SystemPage> pages{SystemPage::General, SystemPage::Driver, SystemPage::Details, SystemPage::Events};
   // Only hardware on a bus has resources and wakes the machine.
   bool hardware = !IsRootEnumerated(device);
   bool network = device.classGuid == GUID_DEVCLASS_NET;
-  if (hardware) pages.push_back({L"Resources"});
-  if (network && HasDriverParameters(device)) pages.push_back({L"Advanced"});
-  if (network && hardware && !(flagsEx & DI_FLAGSEX_POWERPAGE_ADDED)) pages.push_back({L"Power Management"});
+  if (hardware) pages.push_back(SystemPage::Resources);
+  if (network && HasDriverParameters(device)) pages.push_back(SystemPage::Advanced);
+  if (network && hardware && !(flagsEx & DI_FLAGSEX_POWERPAGE_ADDED)) pages.push_back(SystemPage::PowerManagement);
   return pages;
 }
 
@@ -110,33 +104,121 @@ DeviceChange RunChange(std::wstring_view instanceId, HWND owner, DI_FUNCTION fun
 
 }  // namespace
 
+// One sheet from the request for its pages to its end.
+class SheetRun {
+ public:
+  SheetRun(const MachineDevice& device, HWND owner)
+      : m_device(device), m_set(std::make_unique<DeviceSet>(device, owner)) {
+    m_sheet.device = device.instanceId;
+    m_sheet.title = DeviceName(device) + L" Properties";
+    m_sheet.owner = owner;
+  }
+
+  DWORD OpenError() const { return m_set->Opened() ? NO_ERROR : m_openError; }
+  DeviceSheet& Sheet() { return m_sheet; }
+  bool RestartDue() { return m_set ? m_set->RestartDue() : m_sheet.restartDue; }
+
+  // DIF_ADDPROPERTYPAGE_ADVANCED, then the system's pages and after them the
+  // installers', in the order they were added.
+  void CollectPages() {
+    SP_ADDPROPERTYPAGE_DATA pages{};
+    m_sheet.pagesResult = m_set->Call(DIF_ADDPROPERTYPAGE_ADVANCED, pages.ClassInstallHeader, sizeof pages);
+    for (SystemPage page : SystemPages(m_device, m_set->InstallParams().FlagsEx))
+      if (HPROPSHEETPAGE made = MakeSystemPage(page, m_modules, m_device)) Add(made, true);
+    for (HPROPSHEETPAGE made : InstallersPages()) Add(made, false);
+  }
+
+  // The sheet is gone with its result: a restart that is due is asked for, and the
+  // device's set goes.
+  void Finish(INT_PTR result) {
+    m_sheet.result = result;
+    m_sheet.restartDue = m_set->RestartDue() || (result > 0 && (result & ID_PSRESTARTWINDOWS));
+    m_set.reset();
+    if (m_sheet.restartDue) SetupPromptReboot(nullptr, m_sheet.owner, FALSE);
+    Shown().Add(m_sheet);
+  }
+
+ private:
+  void Add(HPROPSHEETPAGE page, bool system) { m_sheet.pages.push_back({comctl32::PageTitle(page), page, system}); }
+
+  // The pages the installers left in the request's parameters. A request that failed
+  // shows none of them, so they are destroyed here; what is no page is left out.
+  std::vector<HPROPSHEETPAGE> InstallersPages() {
+    SP_ADDPROPERTYPAGE_DATA pages{};
+    pages.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
+    std::vector<HPROPSHEETPAGE> made;
+    if (!SetupDiGetClassInstallParamsW(m_set->Set(), m_set->Data(), &pages.ClassInstallHeader, sizeof pages,
+                                       nullptr) ||
+        pages.ClassInstallHeader.InstallFunction != DIF_ADDPROPERTYPAGE_ADVANCED)
+      return made;
+    for (DWORD i = 0; i < pages.NumDynamicPages && i < MAX_INSTALLWIZARD_DYNAPAGES; ++i)
+      if (comctl32::IsPage(pages.DynamicPages[i])) made.push_back(pages.DynamicPages[i]);
+    if (m_sheet.pagesResult == NO_ERROR) return made;
+    for (HPROPSHEETPAGE page : made) DestroyPropertySheetPage(page);
+    return {};
+  }
+
+  MachineDevice m_device;
+  // The libraries of the system's pages, loaded until the run ends, when the sheet and
+  // its pages are gone.
+  SystemModules m_modules;
+  std::unique_ptr<DeviceSet> m_set;
+  DWORD m_openError = GetLastError();
+  DeviceSheet m_sheet;
+};
+
+OpenedSheet::OpenedSheet(std::unique_ptr<SheetRun> run)
+    : m_run(std::move(run)), m_window(reinterpret_cast<HWND>(ShowDeviceSheet(m_run->Sheet(), false))) {}
+
+OpenedSheet::~OpenedSheet() { Finish(); }
+
+const DeviceSheet& OpenedSheet::Sheet() const { return m_run->Sheet(); }
+
+void OpenedSheet::Pump() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (m_window && IsWindow(m_window) && PropSheet_IsDialogMessage(m_window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool OpenedSheet::Closed() const {
+  return !m_window || !IsWindow(m_window) || !PropSheet_GetCurrentPageHwnd(m_window);
+}
+
+bool OpenedSheet::RestartDue() const { return m_run->RestartDue(); }
+
+const DeviceSheet& OpenedSheet::Finish() {
+  if (m_finished) return m_run->Sheet();
+  m_finished = true;
+  INT_PTR result = 0;
+  if (m_window && IsWindow(m_window)) {
+    result = PropSheet_GetResult(m_window);
+    DestroyWindow(m_window);
+  }
+  m_run->Finish(result);
+  return m_run->Sheet();
+}
+
 DWORD OpenDeviceProperties(std::wstring_view instanceId, HWND owner, DeviceSheet* shown) {
   std::optional<MachineDevice> device = FindMachineDevice(instanceId);
   if (!device) return ERROR_NO_SUCH_DEVINST;
-  DeviceSet set(*device, owner);
-  if (!set.Opened()) return GetLastError();
+  SheetRun run(*device, owner);
+  if (DWORD error = run.OpenError()) return error;
+  run.CollectPages();
+  run.Finish(ShowDeviceSheet(run.Sheet(), true));
+  if (shown) *shown = run.Sheet();
+  return NO_ERROR;
+}
 
-  DeviceSheet sheet;
-  sheet.device = device->instanceId;
-  sheet.title = DeviceName(*device) + L" Properties";
-  sheet.owner = owner;
-  SP_ADDPROPERTYPAGE_DATA pages{};
-  sheet.pagesResult = set.Call(DIF_ADDPROPERTYPAGE_ADVANCED, pages.ClassInstallHeader, sizeof pages);
-  sheet.pages = SystemPages(*device, set.InstallParams().FlagsEx);
-  // The installers' pages go after the system's, in the order they were added.
-  pages = {};
-  pages.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
-  if (sheet.pagesResult == NO_ERROR &&
-      SetupDiGetClassInstallParamsW(set.Set(), set.Data(), &pages.ClassInstallHeader, sizeof pages, nullptr) &&
-      pages.ClassInstallHeader.InstallFunction == DIF_ADDPROPERTYPAGE_ADVANCED) {
-    for (DWORD i = 0; i < pages.NumDynamicPages && i < MAX_INSTALLWIZARD_DYNAPAGES; ++i)
-      sheet.pages.push_back({L"", pages.DynamicPages[i], false});
-  }
-
-  ShowDeviceSheet(set.Set(), set.Data(), sheet);
-  sheet.restartDue = set.RestartDue();
-  Shown().Add(sheet);
-  if (shown) *shown = std::move(sheet);
+DWORD OpenDeviceSheet(std::wstring_view instanceId, HWND owner, std::unique_ptr<OpenedSheet>* opened) {
+  std::optional<MachineDevice> device = FindMachineDevice(instanceId);
+  if (!device) return ERROR_NO_SUCH_DEVINST;
+  auto run = std::make_unique<SheetRun>(*device, owner);
+  if (DWORD error = run->OpenError()) return error;
+  run->CollectPages();
+  *opened = std::make_unique<OpenedSheet>(std::move(run));
   return NO_ERROR;
 }
 

@@ -67,6 +67,23 @@ std::optional<MachineDevice> FindMachineDevice(std::wstring_view instanceId) {
   return std::nullopt;
 }
 
+std::optional<MachineDevice> FindNetworkDevice(std::wstring_view netCfgInstanceId) {
+  for (MachineDevice& device : MachineDevices()) {
+    if (device.classGuid != GUID_DEVCLASS_NET) continue;
+    std::wstring driverKey = DriverKeyPath(device);
+    std::optional<std::wstring> id = driverKey.empty() ? std::nullopt : ReadText(driverKey, L"NetCfgInstanceId");
+    if (id && text::EqualsNoCase(*id, netCfgInstanceId)) return std::move(device);
+  }
+  return std::nullopt;
+}
+
+std::wstring DeviceName(const MachineDevice& device) {
+  std::wstring key = EnumKeyPath(device.instanceId);
+  std::optional<std::wstring> name = ReadText(key, L"FriendlyName");
+  if (!name || name->empty()) name = ReadText(key, L"DeviceDesc");
+  return name && !name->empty() ? *name : device.instanceId;
+}
+
 std::wstring EnumKeyPath(std::wstring_view instanceId) {
   return std::wstring(kEnumKey) + L"\\" + std::wstring(instanceId);
 }

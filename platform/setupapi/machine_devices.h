@@ -28,6 +28,13 @@ struct MachineDevice {
 std::vector<MachineDevice> MachineDevices();
 std::optional<MachineDevice> FindMachineDevice(std::wstring_view instanceId);
 
+// The network device whose driver key holds the NetCfgInstanceId, without regard to case.
+std::optional<MachineDevice> FindNetworkDevice(std::wstring_view netCfgInstanceId);
+
+// The name Device Manager shows: the friendly name, else the description, else the
+// instance id.
+std::wstring DeviceName(const MachineDevice& device);
+
 std::wstring EnumKeyPath(std::wstring_view instanceId);
 // The driver key below HKEY_LOCAL_MACHINE; empty for a device without one.
 std::wstring DriverKeyPath(const MachineDevice& device);

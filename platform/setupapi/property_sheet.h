@@ -2,6 +2,7 @@
 // A device's property sheet as Device Manager puts it together: the system's own pages,
 // then the pages the device's installers added, in the order of the tabs.
 #include <windows.h>
+#include <prsht.h>
 #include <setupapi.h>
 
 #include <string>
@@ -10,9 +11,9 @@
 namespace winplat::setupapi {
 
 struct SheetPage {
-  std::wstring title;               // the tab of one of the system's own pages
-  HPROPSHEETPAGE handle = nullptr;  // a page an installer made
-  bool system = true;
+  std::wstring title;               // the tab's text
+  HPROPSHEETPAGE handle = nullptr;  // destroyed with the sheet
+  bool system = true;               // one of the system's own pages
 };
 
 struct DeviceSheet {
@@ -21,12 +22,14 @@ struct DeviceSheet {
   HWND owner = nullptr;
   std::vector<SheetPage> pages;
   DWORD pagesResult = NO_ERROR;  // how DIF_ADDPROPERTYPAGE_ADVANCED ended
-  bool restartDue = false;       // what the installers asked for once the sheet closed
+  INT_PTR result = 0;            // what the sheet ended with, as PropertySheetW answers
+  bool restartDue = false;       // what the installers and the pages asked for once the sheet closed
 };
 
-// Shows the sheet and returns once it is closed, while the set that holds the device
-// stays open. The platform here has no property sheets yet: the sheet closes at once, as
-// though cancelled, and none of its pages is created or destroyed.
-void ShowDeviceSheet(HDEVINFO set, PSP_DEVINFO_DATA device, const DeviceSheet& sheet);
+// PropertySheetW over the sheet's pages, under its title and owned by its owner; the
+// sheet takes the pages, also when it cannot be shown. Modal: returns once the sheet is
+// closed, with its result, or -1 when it could not be shown. Modeless: returns the
+// sheet's window, open, or null.
+INT_PTR ShowDeviceSheet(const DeviceSheet& sheet, bool modal);
 
 }  // namespace winplat::setupapi

@@ -128,7 +128,8 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     Script& script = ScriptLocked();
     if (!script.expected.empty()) {
       const ExpectedBox& next = script.expected.front();
-      call.expected = next.text == call.text && next.caption == call.caption && next.style == call.style;
+      call.expected = next.anyBox ? IsAnswerOf(uType, next.answer)
+                                  : next.text == call.text && next.caption == call.caption && next.style == call.style;
     }
     if (call.expected) {
       call.answer = script.expected.front().answer;

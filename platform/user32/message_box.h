@@ -24,6 +24,7 @@ struct ExpectedBox {
   std::wstring caption;
   UINT style;
   int answer;
+  bool anyBox = false;  // matches whatever box has a button for the answer
 };
 
 // Whether a box of this style has a button that gives `answer`.

@@ -4,6 +4,7 @@
 #include "sibling_export.h"
 #include "siblings/exports.h"
 #include "tab_page.h"
+#include "tab_page_ids.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ SIBLING_EXPORT bool CreateBootAgentTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_D
       .Text(adapter ? netCfgInstanceId.c_str() : nullptr)
       .Pointer(branding)
       .Pointer(caller);
-  return siblings::AnswerTabPage(call, page, {L"Boot Options", netCfgInstanceId, adapterPath, caller});
+  std::wstring name = siblings::DeviceName(set, device);
+  return siblings::AnswerTabPage(
+      call, page,
+      {IDD_SIBLING_BOOT_OPTIONS, netCfgInstanceId, adapterPath, caller, name.empty() ? netCfgInstanceId : name, L"", {}});
 }
 
 SIBLING_EXPORT void BA_RefreshBACustomPages(const wchar_t* netCfgInstanceId, UINT pageKind, UINT deviceState,

@@ -7,6 +7,7 @@
 #include "sibling_export.h"
 #include "siblings/exports.h"
 #include "tab_page.h"
+#include "tab_page_ids.h"
 
 namespace {
 
@@ -42,9 +43,11 @@ SIBLING_EXPORT bool CreateTeamSettingTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP
       .Text(teamId ? teamId->c_str() : nullptr)
       .Text(teamNetCfgInstanceId)
       .Pointer(caller);
-  return siblings::AnswerTabPage(
-      call, page,
-      {L"Team Settings", teamNetCfgInstanceId ? teamNetCfgInstanceId : L"", teamId ? *teamId : L"", caller});
+  std::wstring name = siblings::DeviceName(set, device);
+  std::wstring netCfgInstanceId = teamNetCfgInstanceId ? teamNetCfgInstanceId : L"";
+  return siblings::AnswerTabPage(call, page,
+                                 {IDD_SIBLING_TEAM_SETTINGS, netCfgInstanceId, teamId ? *teamId : L"", caller,
+                                  name.empty() ? netCfgInstanceId : name, L"", {}});
 }
 
 SIBLING_EXPORT bool TEAM_GetTeamID(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& teamId) {

@@ -3,11 +3,13 @@
 // the caller's accessor unless a test scripted them; a removal only answers.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "sibling_call.h"
 #include "sibling_export.h"
 #include "siblings/exports.h"
 #include "tab_page.h"
+#include "tab_page_ids.h"
 
 namespace {
 
@@ -31,6 +33,27 @@ std::optional<CVLAN> FindVlan(CAccesor* accessor, const std::function<bool(const
   for (const CVLAN* vlan : vlans)
     if (vlan && match(*vlan)) return *vlan;
   return std::nullopt;
+}
+
+// Every VLAN the provider lists, read through a connection of the library's own: the
+// tab creators get none from their caller. None when it cannot connect.
+std::vector<CVLAN> ProviderVlans() {
+  std::vector<CVLAN> found;
+  CAccesor accessor(L"127.0.0.1");
+  if (FAILED(accessor.InitAccesor())) return found;
+  CVLANs vlans;
+  if (SUCCEEDED(accessor.EnumerateVLANsOfComponent(L"", vlans)))
+    for (const CVLAN* vlan : vlans)
+      if (vlan) found.push_back(*vlan);
+  accessor.UninitAccesor();
+  return found;
+}
+
+// "Management (VLAN 20)"
+std::wstring VlanLine(const CVLAN& vlan) {
+  CQorString line;
+  line.FormatString(L"%s (VLAN %d)", vlan.m_sVLANName.c_str(), vlan.m_nVLANNumber);
+  return line;
 }
 
 bool Enumerate(const char* function, CAccesor* accessor, const std::wstring& parentId, CVLANs& vlans,
@@ -58,7 +81,11 @@ SIBLING_EXPORT bool CreateVLANTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINF
       .Pointer(branding)
       .Text(parent ? parentId.c_str() : nullptr)
       .Pointer(caller);
-  return siblings::AnswerTabPage(call, page, {L"VLANs", parentId, parentPath, caller});
+  siblings::TabPage tab{IDD_SIBLING_VLANS, parentId, parentPath, caller, siblings::DeviceName(set, device), L"", {}};
+  if (tab.name.empty()) tab.name = parentId;
+  for (CVLAN& vlan : ProviderVlans())
+    if (!parentId.empty() && vlan.m_sParentID.CompareI(parentId.c_str())) tab.items.push_back(VlanLine(vlan));
+  return siblings::AnswerTabPage(call, page, tab);
 }
 
 SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PSP_DEVINFO_DATA device, HMODULE branding,
@@ -75,7 +102,15 @@ SIBLING_EXPORT bool CreateVLANSettingsTab(HPROPSHEETPAGE* page, HDEVINFO set, PS
       .Pointer(branding)
       .Text(vlan ? vlanNetCfgInstanceId.c_str() : nullptr)
       .Pointer(caller);
-  return siblings::AnswerTabPage(call, page, {L"VLAN Settings", vlanNetCfgInstanceId, vlanPath, caller});
+  siblings::TabPage tab{IDD_SIBLING_VLAN_SETTINGS, vlanNetCfgInstanceId, vlanPath, caller,
+                        siblings::DeviceName(set, device), L"", {}};
+  for (CVLAN& found : ProviderVlans())
+    if (!vlanNetCfgInstanceId.empty() && found.m_sName.CompareI(vlanNetCfgInstanceId.c_str())) {
+      tab.name = found.m_sVLANName;
+      tab.detail.FormatString(L"%d", found.m_nVLANNumber);
+    }
+  if (tab.name.empty()) tab.name = vlanNetCfgInstanceId;
+  return siblings::AnswerTabPage(call, page, tab);
 }
 
 SIBLING_EXPORT bool VLAN_GetVLANID(CAccesor* accessor, const wchar_t* netCfgInstanceId, std::wstring& vlanId) {

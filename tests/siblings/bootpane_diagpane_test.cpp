@@ -22,14 +22,17 @@ TEST_F(BootAndDiagTest, NoBootAgentUpdateRunsUnlessScripted) {
   EXPECT_THAT(sim::siblings::CallsOf("BA_RefreshBACustomPages")[0].arguments, ElementsAre(kE118, L"0", L"2", L"true"));
 }
 
-TEST_F(BootAndDiagTest, TheBootAgentTabHasNoPageYet) {
+TEST_F(BootAndDiagTest, TheBootAgentTabNamesItsAdapter) {
   CCommonAdapDeviceInfo adapter;
   adapter.SetCommonAdapDeviceInfo(kE118, L"");
-  HPROPSHEETPAGE page = reinterpret_cast<HPROPSHEETPAGE>(0x1);
-  EXPECT_FALSE(Export<siblings::CreateBootAgentTabFn>(sim::siblings::kBootPane, "CreateBootAgentTab")(
-      &page, nullptr, nullptr, &adapter, nullptr, nullptr));
-  EXPECT_EQ(page, nullptr);
+  OneDevice device(kE118Device);
+  HPROPSHEETPAGE page = nullptr;
+  ASSERT_TRUE(Export<siblings::CreateBootAgentTabFn>(sim::siblings::kBootPane, "CreateBootAgentTab")(
+      &page, device.set(), device.data(), &adapter, nullptr, nullptr));
   EXPECT_EQ(sim::siblings::Calls()[0].arguments[3], kE118);
+  ShownPage shown = Show(page);
+  EXPECT_EQ(shown.tab, L"Boot Options");
+  EXPECT_EQ(shown.name, L"Bramox(R) Ethernet Connection E-118");
 }
 
 TEST_F(BootAndDiagTest, TheAdapterUnderTestIsNoneUnlessScripted) {

@@ -106,13 +106,19 @@ TEST_F(TeamPaneTest, WarningsAreShownAndTheUserGoesOnUnlessScripted) {
   EXPECT_THAT(sim::siblings::Calls()[0].arguments, ElementsAre(L"NULL", L"Team change", L"0x31000016"));
 }
 
-TEST_F(TeamPaneTest, TheSettingsTabHasNoPageWithoutPropertySheets) {
+TEST_F(TeamPaneTest, TheSettingsTabShowsTheTeamsName) {
   std::wstring teamId = TeamId();
   auto create = Export<siblings::CreateTeamSettingTabFn>(kLibrary, "CreateTeamSettingTab");
-  HPROPSHEETPAGE page = reinterpret_cast<HPROPSHEETPAGE>(0x1);
-  EXPECT_FALSE(create(&page, nullptr, nullptr, &teamId, kTeam, nullptr));
-  EXPECT_EQ(page, nullptr);
-  EXPECT_EQ(sim::siblings::Calls()[0].answer, L"false; page=NULL");
+  OneDevice team(kTeamDevice);
+  HPROPSHEETPAGE page = nullptr;
+  ASSERT_TRUE(create(&page, team.set(), team.data(), &teamId, kTeam, nullptr));
+  EXPECT_EQ(sim::siblings::Calls()[0].answer, L"true; page=" + siblings::PointerText(page));
+  ShownPage shown = Show(page);
+  EXPECT_EQ(shown.tab, L"Team Settings");
+  EXPECT_EQ(shown.name, L"TEAM: Production");
+  // Without the device, the page names the team by its device's NetCfgInstanceId.
+  ASSERT_TRUE(create(&page, nullptr, nullptr, &teamId, kTeam, nullptr));
+  EXPECT_EQ(Show(page).name, kTeam);
 }
 
 TEST_F(TeamPaneTest, RefreshRequestsAreRecorded) {

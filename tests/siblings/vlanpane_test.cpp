@@ -71,23 +71,31 @@ TEST_F(VlanPaneTest, RemovalsAndRefreshesAreRecordedAndAnswerAsScripted) {
   EXPECT_THAT(calls[1].arguments, ElementsAre(kStorageVlan, L"0", L"2", L"true"));
 }
 
-TEST_F(VlanPaneTest, TheTabCreatorsNameTheirDeviceAndMakeNoPageYet) {
+TEST_F(VlanPaneTest, TheTabsShowTheParentsVlansAndTheVlansNameAndNumber) {
   CVLANDeviceInfo parent;
   UINT team = CCommonVLANDeviceInfo::kParentTeam;
   parent.SetVLANParentDeviceInfo(&team, kTeam, TeamId());
   CVLANDeviceInfo vlan;
   vlan.SetVLANDeviceInfo(kStorageVlan, L"");
-  HPROPSHEETPAGE page = reinterpret_cast<HPROPSHEETPAGE>(0x1);
-  EXPECT_FALSE(
-      Export<siblings::CreateVlanTabFn>(kLibrary, "CreateVLANTab")(&page, nullptr, nullptr, nullptr, &parent, nullptr));
-  EXPECT_EQ(page, nullptr);
-  EXPECT_FALSE(Export<siblings::CreateVlanSettingsTabFn>(kLibrary, "CreateVLANSettingsTab")(&page, nullptr, nullptr,
-                                                                                            nullptr, &vlan, nullptr));
+  OneDevice teamDevice(kTeamDevice);
+  HPROPSHEETPAGE page = nullptr;
+  ASSERT_TRUE(Export<siblings::CreateVlanTabFn>(kLibrary, "CreateVLANTab")(&page, teamDevice.set(), teamDevice.data(),
+                                                                           nullptr, &parent, nullptr));
+  ShownPage vlans = Show(page);
+  EXPECT_EQ(vlans.tab, L"VLANs");
+  EXPECT_EQ(vlans.name, L"TEAM: Production");
+  EXPECT_THAT(vlans.items, ElementsAre(L"Storage (VLAN 100)"));
+
+  ASSERT_TRUE(Export<siblings::CreateVlanSettingsTabFn>(kLibrary, "CreateVLANSettingsTab")(&page, nullptr, nullptr,
+                                                                                           nullptr, &vlan, nullptr));
+  ShownPage settings = Show(page);
+  EXPECT_EQ(settings.tab, L"VLAN Settings");
+  EXPECT_EQ(settings.name, L"Storage");
+  EXPECT_EQ(settings.detail, L"100");
   auto calls = sim::siblings::Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].arguments[4], kTeam);
   EXPECT_EQ(calls[1].arguments[4], kStorageVlan);
-  EXPECT_EQ(calls[1].answer, L"false; page=NULL");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "devices.h"
 #include "printer.h"
 #include "records.h"
 #include "text.h"
@@ -15,20 +16,9 @@ namespace {
 // What fits an 80-column terminal without wrapping.
 constexpr size_t kTerminalColumns = 79;
 constexpr size_t kGap = 2;
-constexpr wchar_t kNetworkClassKey[] =
-    L"SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\";
 
 std::wstring Plural(size_t count, const wchar_t* one, const wchar_t* many) {
   return std::to_wstring(count) + L" " + (count == 1 ? one : many);
-}
-
-// The adapter's state as the pages show it, from its AdapterStatus bits.
-std::wstring StateText(const std::optional<std::wstring>* status) {
-  if (!status || !*status) return L"";
-  unsigned long bits = std::wcstoul((*status)->c_str(), nullptr, 10);
-  if (bits & 0x4) return L"Hardware missing";
-  if (!(bits & 0x2)) return L"Disabled";
-  return bits & 0x20 ? L"Connected" : L"Not connected";
 }
 
 std::wstring TextOf(const Record& record, const wchar_t* name, const wchar_t* missing = L"") {
@@ -50,23 +40,6 @@ std::wstring PortAndPartition(const Record& record) {
   return PortText(record) + (partition.empty() || partition == L"-1" ? L"" : L"." + partition);
 }
 
-// The name the user gave the adapter's connection ("Ethernet 3"), from its Connection key.
-std::wstring ConnectionName(const std::wstring& guid) {
-  wchar_t name[256] = {};
-  DWORD size = sizeof name;
-  std::wstring key = kNetworkClassKey + guid + L"\\Connection";
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"Name", RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS)
-    return L"";
-  return name;
-}
-
-std::string Hex(HRESULT hr) {
-  std::string digits(8, '0');
-  unsigned long bits = static_cast<unsigned long>(hr) & 0xFFFFFFFF;
-  for (size_t i = digits.size(); i-- > 0; bits >>= 4) digits[i] = "0123456789ABCDEF"[bits & 0xF];
-  return "0x" + digits;
-}
-
 // The meaning of the results a query can give, when WMI says nothing more.
 const char* ResultName(HRESULT hr) {
   switch (hr) {
@@ -83,12 +56,6 @@ const char* ResultName(HRESULT hr) {
     default:
       return "failed";
   }
-}
-
-std::wstring Trimmed(const std::wstring& line) {
-  size_t first = line.find_first_not_of(L" \t\r");
-  if (first == std::wstring::npos) return L"";
-  return line.substr(first, line.find_last_not_of(L" \t\r") - first + 1);
 }
 
 bool StartsWithWord(const std::wstring& text, size_t at, const wchar_t* word) {
@@ -183,7 +150,7 @@ bool Commands::RunLines(std::istream& in) {
 
 bool Commands::Failed(const std::wstring& what, HRESULT hr, const std::wstring& description) {
   std::string why = description.empty() ? ResultName(hr) : Utf8(description);
-  m_err << "qorhost: " << Utf8(what) << ": " << why << " (" << Hex(hr) << ")\n";
+  m_err << "qorhost: " << Utf8(what) << ": " << why << " (" << Hex(static_cast<unsigned long>(hr)) << ")\n";
   return false;
 }
 
@@ -217,7 +184,8 @@ bool Commands::Run(const ListAdaptersCommand& command) {
   for (const auto& object : objects) {
     Record adapter = RecordOf(object);
     std::wstring guid = TextOf(adapter, L"DeviceID");
-    std::wstring state = StateText(adapter.Find(L"AdapterStatus"));
+    const std::optional<std::wstring>* status = adapter.Find(L"AdapterStatus");
+    std::wstring state = status ? AdapterStateText(*status) : L"";
     // A speed is a link's: without one the state says it all.
     std::wstring speed = state == L"Connected" ? TextOf(adapter, L"SpeedString") : L"-";
     if (command.wide)
@@ -236,6 +204,26 @@ bool Commands::Run(const ListAdaptersCommand& command) {
     PrintTable(m_out, headers, rows);
   }
   m_err << Utf8(Plural(rows.size(), L"adapter", L"adapters")) << '\n';
+  return true;
+}
+
+bool Commands::Run(const ListDevicesCommand& command) {
+  std::vector<Row> rows;
+  for (const Device& device : NetworkDevices(m_session)) {
+    rows.push_back({device.name, device.kind, device.state, device.connection});
+    if (command.wide) rows.back().push_back(device.instanceId);
+  }
+  m_err << "Network devices\n";
+  Row headers{L"Name", L"Kind", L"State", L"Connection"};
+  if (command.wide)
+    headers.push_back(L"Instance ID");
+  else
+    FitNames(headers, rows);
+  if (!rows.empty()) {
+    BeginResult();
+    PrintTable(m_out, headers, rows);
+  }
+  m_err << Utf8(Plural(rows.size(), L"device", L"devices")) << '\n';
   return true;
 }
 

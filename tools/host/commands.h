@@ -21,6 +21,7 @@ class Commands {
  private:
   bool Run(const QueryCommand& command);
   bool Run(const ListAdaptersCommand& command);
+  bool Run(const ListDevicesCommand& command);
   bool Failed(const std::wstring& what, HRESULT hr, const std::wstring& description);
   // Results of one command are set apart from the previous command's by an empty line.
   void BeginResult();

@@ -12,6 +12,7 @@ fs::path DefaultMachineFolder() {
   std::error_code ec;
   fs::path executable = fs::read_symlink("/proc/self/exe", ec);
   if (!ec && fs::is_directory(executable.parent_path() / "machine", ec)) return executable.parent_path() / "machine";
+  if (fs::is_regular_file(fs::path(QORHOST_BUILT_MACHINE) / "registry.reg", ec)) return QORHOST_BUILT_MACHINE;
   return QORHOST_SAMPLE_MACHINE;
 }
 

@@ -6,7 +6,8 @@
 
 namespace qorhost {
 
-// A "machine" folder beside the executable, else the sample of the source tree.
+// A "machine" folder beside the executable, else the sample machine as the build
+// assembled it, else the stored sample of the source tree (which lacks the files).
 std::filesystem::path DefaultMachineFolder();
 
 // Fills the world with the folder; the error names the file that cannot be loaded.

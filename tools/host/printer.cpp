@@ -1,7 +1,6 @@
 #include "printer.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "text.h"
 
@@ -28,19 +27,13 @@ void PrintLine(std::ostream& out, const Row& cells, const std::vector<size_t>& w
   out << Utf8(line) << '\n';
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towupper(static_cast<wint_t>(x)) == std::towupper(static_cast<wint_t>(y));
-         });
-}
-
 // The selected properties as the class spells them, in the selection's order.
 Row SelectedColumns(const std::vector<Record>& records, const Row& selected) {
   Row columns;
   for (const std::wstring& wanted : selected) {
     std::wstring spelled = wanted;
     for (const auto& [name, value] : records.front().properties)
-      if (SameName(name, wanted)) spelled = name;
+      if (EqualsNoCase(name, wanted)) spelled = name;
     columns.push_back(spelled);
   }
   return columns;

@@ -2,7 +2,10 @@
 
 #include <sim/devmgr.h>
 
+#include <prsht.h>
+
 #include <stdexcept>
+#include <string>
 
 #include "base/text.h"
 #include "setupapi/device_manager.h"
@@ -14,7 +17,7 @@ namespace {
 namespace area = winplat::setupapi;
 
 Sheet FromArea(const area::DeviceSheet& shown) {
-  Sheet sheet{shown.device, shown.title, shown.owner, {}, shown.pagesResult, shown.restartDue};
+  Sheet sheet{shown.device, shown.title, shown.owner, {}, shown.pagesResult, shown.result, shown.restartDue};
   for (const area::SheetPage& page : shown.pages) sheet.pages.push_back({page.title, page.handle, page.system});
   return sheet;
 }
@@ -29,10 +32,30 @@ Change FromArea(area::DeviceChange change) { return {change.result, change.resta
 
 }  // namespace
 
+struct OpenSheet::Impl {
+  std::unique_ptr<area::OpenedSheet> opened;
+};
+
+OpenSheet::OpenSheet(const std::wstring& instanceId, HWND owner) : impl_(std::make_unique<Impl>()) {
+  DWORD error = area::OpenDeviceSheet(Existing(instanceId), owner, &impl_->opened);
+  if (error != NO_ERROR)
+    throw std::runtime_error("the sheet of " + winplat::text::WideToUtf8(instanceId) + " cannot be opened: error " +
+                             std::to_string(error));
+}
+
+OpenSheet::~OpenSheet() = default;
+
+HWND OpenSheet::Window() const { return impl_->opened->Window(); }
+Sheet OpenSheet::Record() const { return FromArea(impl_->opened->Sheet()); }
+void OpenSheet::Pump() { impl_->opened->Pump(); }
+bool OpenSheet::Closed() const { return impl_->opened->Closed(); }
+bool OpenSheet::RestartDue() const { return impl_->opened->RestartDue(); }
+Sheet OpenSheet::Finish() { return FromArea(impl_->opened->Finish()); }
+
 Sheet OpenProperties(const std::wstring& instanceId, HWND owner) {
-  area::DeviceSheet shown;
-  area::OpenDeviceProperties(Existing(instanceId), owner, &shown);
-  return FromArea(shown);
+  OpenSheet sheet(instanceId, owner);
+  if (sheet.Window()) SendMessageW(sheet.Window(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  return sheet.Finish();
 }
 
 Change Disable(const std::wstring& instanceId, HWND owner) {

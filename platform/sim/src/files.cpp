@@ -1,7 +1,7 @@
 #include <sim/files.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "base/text.h"
@@ -33,6 +33,14 @@ fs::path PrepareFile(const std::wstring& windowsPath) {
   return winplat::files::Locate(location.full).host;
 }
 
+// In one read: a machine's files hold built libraries of many megabytes, which a
+// character at a time makes slow to copy in a debugging build.
+std::string ReadAll(std::ifstream& in) {
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 void CopyFolder(const fs::path& from, const std::wstring& windowsFolder) {
   if (!winplat::files::MakeFolders(windowsFolder)) throw Failure("cannot make the folder", windowsFolder);
   for (const auto& entry : fs::directory_iterator(from)) {
@@ -44,7 +52,7 @@ void CopyFolder(const fs::path& from, const std::wstring& windowsFolder) {
     } else if (entry.is_regular_file()) {
       // Contents only: links are followed and host permissions stay behind.
       std::ifstream in(entry.path(), std::ios::binary);
-      WriteBytes(target, std::string(std::istreambuf_iterator<char>(in), {}));
+      WriteBytes(target, ReadAll(in));
     }
   }
 }
@@ -68,7 +76,7 @@ void WriteText(const std::wstring& windowsPath, const std::wstring& text) {
 std::string ReadBytes(const std::wstring& windowsPath) {
   std::ifstream in(Existing(windowsPath).host, std::ios::binary);
   if (!in) throw Failure("cannot read", windowsPath);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadAll(in);
 }
 
 std::wstring ReadText(const std::wstring& windowsPath) {

@@ -42,6 +42,8 @@ void ExpectMessageBox(const std::wstring& text, const std::wstring& caption, UIN
   wm::ExpectBox(wm::ExpectedBox{text, caption, style, answer});
 }
 
+void AnswerNextMessageBox(int answer) { wm::ExpectBox(wm::ExpectedBox{L"", L"", 0, answer, true}); }
+
 std::vector<ShownBox> MessageBoxes() {
   std::vector<ShownBox> boxes;
   for (const auto& call : wm::BoxesShown()) boxes.push_back(FromCall(call));

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "tavo_fixture.h"
+#include "helppane_ids.h"
 
 namespace tavotest {
 namespace {
@@ -142,6 +143,9 @@ TEST_F(ModuleStartTest, TheBrandingLibraryIsLoadedOnceAndFreedAtStop) {
   EXPECT_TRUE(branding->dataFile);
   EXPECT_EQ(api.State().branding, branding->handle);
   EXPECT_NE(LoadBitmapW(branding->handle, MAKEINTRESOURCEW(101)), nullptr) << "the maker's logo";
+  wchar_t wszSeparator[8] = {};
+  EXPECT_EQ(LoadStringW(branding->handle, IDS_STATUS_SEPARATOR, wszSeparator, 8), 3)
+      << "the help pane's status texts, which the Data Center tab takes from this library";
 
   ASSERT_TRUE(Unload());
   EXPECT_FALSE(Loaded(L"SkinLang.dll"));

@@ -1,10 +1,14 @@
 // Device Manager on the sample machine, for an adapter whose co-installer is the test's
-// own: the DIF calls of opening its sheet, disabling, enabling and uninstalling it.
+// own: the DIF calls of opening its sheet, the sheet with its pages, its end and the
+// restart it asks for, and the DIF calls of disabling, enabling and uninstalling it.
 #include <gmock/gmock.h>
 #include <sim/devmgr.h>
 #include <sim/machine.h>
 #include <sim/registry.h>
 
+#include <commctrl.h>
+
+#include "devmgr_ids.h"
 #include "setupapi_fixture.h"
 
 namespace setupapi_test {
@@ -19,26 +23,35 @@ constexpr const wchar_t* kAdapterDriverKey =
     L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e972-e325-11ce-bfc1-08002be10318}\\0000";
 constexpr const wchar_t* kTeam = L"ROOT\\BRMX_TLXMP\\0000";
 
+// The tabs in order; an installer's as "+title".
 std::vector<std::wstring> Titles(const sim::devmgr::Sheet& sheet) {
   std::vector<std::wstring> titles;
-  for (const auto& page : sheet.pages) titles.push_back(page.system ? page.title : L"<installer's page>");
+  for (const auto& page : sheet.pages) titles.push_back(page.system ? page.title : L"+" + page.title);
   return titles;
 }
 
-std::vector<HPROPSHEETPAGE> InstallersPages(const sim::devmgr::Sheet& sheet) {
-  std::vector<HPROPSHEETPAGE> pages;
-  for (const auto& page : sheet.pages)
-    if (!page.system) pages.push_back(page.handle);
-  return pages;
+// The texts of the sheet's tab control, as the user sees them.
+std::vector<std::wstring> Tabs(HWND sheet) {
+  HWND tab = PropSheet_GetTabControl(sheet);
+  std::vector<std::wstring> tabs;
+  for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    TabCtrl_GetItem(tab, i, &item);
+    tabs.push_back(text);
+  }
+  return tabs;
 }
-
-HPROPSHEETPAGE Page(ULONG_PTR value) { return reinterpret_cast<HPROPSHEETPAGE>(value); }
 
 class DeviceManagerTest : public testing::Test {
  protected:
   void SetUp() override {
     auto loaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
     ASSERT_TRUE(loaded) << loaded.error;
+    InstallSystemPages();
     m_entry = InstallCoInstaller(L"COTAVO");
     RegisterCoInstallers(kAdapterDriverKey, {m_entry});
   }
@@ -50,7 +63,7 @@ class DeviceManagerTest : public testing::Test {
 TEST_F(DeviceManagerTest, TheCoInstallersPagesFollowTheSystemsAfterPostProcessing) {
   SetCoInstallerAnswer(L"COTAVO", L"DIF", L"23");
   SetCoInstallerAnswer(L"COTAVO", L"PRE", L"post");
-  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"A001,A002,A003");
+  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"Link,Teaming,VLANs");
   SetCoInstallerAnswer(L"COTAVO", L"POWERPAGE", L"1");
 
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kAdapter);
@@ -63,8 +76,7 @@ TEST_F(DeviceManagerTest, TheCoInstallersPagesFollowTheSystemsAfterPostProcessin
   EXPECT_EQ(sheet.pagesResult, static_cast<DWORD>(NO_ERROR));
   // The co-installer said it adds the power page itself, so the system adds none.
   EXPECT_THAT(Titles(sheet), ElementsAre(L"General", L"Driver", L"Details", L"Events", L"Resources", L"Advanced",
-                                         L"<installer's page>", L"<installer's page>", L"<installer's page>"));
-  EXPECT_THAT(InstallersPages(sheet), ElementsAre(Page(0xA001), Page(0xA002), Page(0xA003)));
+                                         L"+Link", L"+Teaming", L"+VLANs"));
   EXPECT_EQ(sim::devmgr::Sheets().size(), 1u);
   EXPECT_EQ(sim::setupapi::OpenDeviceInfoSets(), 0u);
 }
@@ -79,11 +91,69 @@ TEST_F(DeviceManagerTest, WithoutAPostProcessingRequestThereIsNoPostProcessing) 
 
 TEST_F(DeviceManagerTest, AFailedPageRequestLeavesTheSystemsPagesOnly) {
   SetCoInstallerAnswer(L"COTAVO", L"PRE", L"5");
-  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"A001");
+  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"Link");
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kAdapter);
   EXPECT_EQ(sheet.pagesResult, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_THAT(InstallersPages(sheet), IsEmpty());
-  EXPECT_EQ(sheet.pages.size(), 7u);
+  // The page the co-installer made is destroyed unseen: the test's end finds no page alive.
+  EXPECT_THAT(Titles(sheet), ElementsAre(L"General", L"Driver", L"Details", L"Events", L"Resources", L"Advanced",
+                                         L"Power Management"));
+}
+
+TEST_F(DeviceManagerTest, TheOpenSheetIsAWindowTitledForTheDeviceWithItsTabsInOrder) {
+  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"Link");
+  SetCoInstallerAnswer(L"COTAVO", L"POWERPAGE", L"1");
+  sim::devmgr::OpenSheet open(kAdapter);
+  ASSERT_NE(open.Window(), nullptr);
+  EXPECT_EQ(FindWindowW(nullptr, L"Bramox(R) Ethernet Connection E-118 Properties"), open.Window());
+  EXPECT_THAT(Tabs(open.Window()),
+              ElementsAre(L"General", L"Driver", L"Details", L"Events", L"Resources", L"Advanced", L"Link"));
+  wchar_t name[80] = {};
+  GetDlgItemTextW(PropSheet_GetCurrentPageHwnd(open.Window()), IDC_DEVMGR_NAME, name, 80);
+  EXPECT_STREQ(name, L"Bramox(R) Ethernet Connection E-118") << "the General page comes first";
+  EXPECT_FALSE(open.Closed());
+  EXPECT_TRUE(sim::devmgr::Sheets().empty()) << "recorded once it is finished";
+
+  sim::devmgr::Sheet finished = open.Finish();
+  EXPECT_FALSE(IsWindow(open.Window()));
+  EXPECT_EQ(finished.result, 0);
+  EXPECT_EQ(sim::devmgr::Sheets().size(), 1u);
+  EXPECT_EQ(sim::setupapi::OpenDeviceInfoSets(), 0u);
+}
+
+TEST_F(DeviceManagerTest, ARestartThePagesAskForReachesTheRebootPromptOnlyThroughOk) {
+  const struct {
+    const char* what;
+    UINT request;  // sent by a page during its apply
+    int button;
+    INT_PTR result;
+    bool restart;
+  } cases[] = {
+      {"OK after a page asked for a reboot", PSM_REBOOTSYSTEM, PSBTN_OK, ID_PSREBOOTSYSTEM, true},
+      {"OK after a page asked for a restart of Windows", PSM_RESTARTWINDOWS, PSBTN_OK, ID_PSRESTARTWINDOWS, true},
+      {"Cancel after a page asked for a reboot", PSM_REBOOTSYSTEM, PSBTN_CANCEL, 0, false},
+      {"OK with nothing asked for", 0, PSBTN_OK, 1, false},
+  };
+  for (const auto& c : cases) {
+    size_t prompts = sim::setupapi::RebootPrompts().size();
+    sim::devmgr::OpenSheet open(kAdapter);
+    if (c.request) SendMessageW(open.Window(), c.request, 0, 0);
+    SendMessageW(open.Window(), PSM_PRESSBUTTON, c.button, 0);
+    EXPECT_TRUE(open.Closed()) << c.what;
+    sim::devmgr::Sheet finished = open.Finish();
+    EXPECT_EQ(finished.result, c.result) << c.what;
+    EXPECT_EQ(finished.restartDue, c.restart) << c.what;
+    EXPECT_EQ(sim::setupapi::RebootPrompts().size(), prompts + (c.restart ? 1 : 0)) << c.what;
+  }
+}
+
+TEST(DeviceManagerWithoutSystemPagesTest, TheSheetShowsTheInstallersPagesAlone) {
+  auto loaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
+  ASSERT_TRUE(loaded) << loaded.error;
+  RegisterCoInstallers(kAdapterDriverKey, {InstallCoInstaller(L"COTAVO")});
+  SetCoInstallerAnswer(L"COTAVO", L"PAGES", L"Link");
+  sim::devmgr::OpenSheet open(kAdapter);
+  ASSERT_NE(open.Window(), nullptr);
+  EXPECT_THAT(Tabs(open.Window()), ElementsAre(L"Link"));
 }
 
 TEST_F(DeviceManagerTest, ARecordAnInstallerKeptStaysReadableAfterTheSheetWhileItsSetIsGone) {
@@ -153,7 +223,10 @@ TEST_F(DeviceManagerTest, ARestartAskedForByTheInstallersIsReported) {
   EXPECT_FALSE(sim::devmgr::Disable(kAdapter).restartDue);
   SetCoInstallerAnswer(L"COTAVO", L"REBOOT", L"1");
   EXPECT_TRUE(sim::devmgr::Enable(kAdapter).restartDue);
+  EXPECT_TRUE(sim::setupapi::RebootPrompts().empty());
   EXPECT_TRUE(sim::devmgr::OpenProperties(kAdapter).restartDue);
+  // Once the sheet closed, Device Manager asks the user.
+  EXPECT_EQ(sim::setupapi::RebootPrompts().size(), 1u);
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ inline std::wstring InstallCoInstaller(const std::wstring& name) {
   return name + L".dll,TestCoInstaller";
 }
 
+// The system's libraries that Device Manager's own pages and the network class
+// installer's Advanced page are made of, in the system folder.
+inline void InstallSystemPages() {
+  sim::loader::InstallFile(QOR_DEVMGR_MODULE, L"C:\\Windows\\System32\\devmgr.dll");
+  sim::loader::InstallFile(QOR_NETCFGX_MODULE, L"C:\\Windows\\System32\\netcfgx.dll");
+}
+
 inline void RegisterCoInstallers(const std::wstring& driverKey, const std::vector<std::wstring>& entries) {
   sim::registry::SetMultiString(driverKey, L"CoInstallers32", entries);
 }

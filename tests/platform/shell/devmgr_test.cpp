@@ -2,8 +2,11 @@
 // the sheet of the device its command line names.
 #include <gmock/gmock.h>
 #include <sim/devmgr.h>
+#include <sim/loader.h>
 #include <sim/machine.h>
+#include <sim/user32.h>
 #include <windows.h>
+#include <prsht.h>
 
 namespace {
 
@@ -13,12 +16,24 @@ using RunDll = void(WINAPI*)(HWND, HINSTANCE, LPCWSTR, int);
 constexpr int kShow = 5, kShowNormal = 1;
 
 constexpr const wchar_t* kAdapter = L"PCI\\VEN_B5A0&DEV_0118&SUBSYS_0118B5A0&REV_03\\3&11583659&0&FE";
+constexpr const wchar_t* kAdapterSheet = L"Bramox(R) Ethernet Connection E-118 Properties";
+
+// The sheet DeviceProperties_RunDLLW shows is modal: the user closes it from inside its
+// loop, once it waits for input.
+void CancelTheSheetWhenShown(bool* shown) {
+  sim::user32::WhenIdle([shown] {
+    HWND sheet = FindWindowW(nullptr, kAdapterSheet);
+    *shown = sheet && IsWindowVisible(sheet);
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  });
+}
 
 class DevmgrTest : public testing::Test {
  protected:
   void SetUp() override {
     auto loaded = sim::LoadMachine(QOR_SAMPLE_MACHINE_DIR);
     ASSERT_TRUE(loaded) << loaded.error;
+    sim::loader::InstallFile(QOR_DEVMGR_MODULE, L"C:\\Windows\\System32\\devmgr.dll");
     m_devmgr = LoadLibraryW(L"C:\\Windows\\System32\\devmgr.DLL");
     ASSERT_NE(m_devmgr, nullptr);
     m_runDll = reinterpret_cast<RunDll>(reinterpret_cast<void*>(GetProcAddress(m_devmgr, "DeviceProperties_RunDLLW")));
@@ -38,7 +53,10 @@ TEST_F(DevmgrTest, TheModuleIsFoundByItsNameOnceLoaded) {
 TEST_F(DevmgrTest, TheDeviceOfTheCommandLineGetsItsSheet) {
   HWND owner = reinterpret_cast<HWND>(0x5550);
   std::wstring line = std::wstring(L"/MachineName \"\" /DeviceID ") + kAdapter;
+  bool shown = false;
+  CancelTheSheetWhenShown(&shown);
   m_runDll(owner, m_devmgr, line.c_str(), kShow);
+  EXPECT_TRUE(shown) << "the call returns once the sheet is closed";
   auto calls = sim::devmgr::RunDllCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].owner, owner);
@@ -80,7 +98,10 @@ TEST_F(DevmgrTest, CommandLinesThatOpenNoSheet) {
 
 TEST_F(DevmgrTest, TheLocalMachineByNameAndAQuotedDeviceId) {
   std::wstring line = std::wstring(L"/MachineName \\\\win-host /DeviceID \"") + kAdapter + L"\"";
+  bool shown = false;
+  CancelTheSheetWhenShown(&shown);
   m_runDll(nullptr, m_devmgr, line.c_str(), kShowNormal);
+  EXPECT_TRUE(shown);
   auto calls = sim::devmgr::RunDllCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].machine, L"\\\\win-host");

@@ -309,6 +309,16 @@ TEST(MessageBoxScript, AnUnexpectedBoxFailsTheTestWithItsText) {
                           "The adapter is disabled.");
 }
 
+TEST(MessageBoxScript, AnAnswerForWhateverBoxComesNextNeedsItsButton) {
+  sim::user32::AnswerNextMessageBox(IDNO);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(MessageBoxW(nullptr, L"Settings were saved.", L"Link", MB_OK), IDOK),
+                          "Settings were saved.");
+  EXPECT_EQ(sim::user32::PendingMessageBoxes(), 1u) << "a box without a No button leaves the answer waiting";
+  EXPECT_EQ(MessageBoxW(nullptr, L"Restart now?", L"Advanced", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_EQ(sim::user32::MessageBoxes().size(), 2u);
+  EXPECT_TRUE(sim::user32::MessageBoxes()[1].expected);
+}
+
 TEST(MessageBoxScript, BeepsAreCounted) {
   MessageBeep(0);
   MessageBeep(MB_ICONWARNING);

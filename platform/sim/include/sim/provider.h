@@ -23,6 +23,9 @@
 //   the bit; the bit of performance profile p (0x800 << (p - 2), p 2 to 7) those whose
 //   ProfileValues hold "p=v", with CurrentValue v; other masks all of them. A setting
 //   fetched by its path, and the instances of other classes, come whole.
+// - device state: an adapter whose network device is disabled (sim::devmgr::Disable, a
+//   class installer's DICS_DISABLE) answers its AdapterStatus without the enabled and
+//   link bits (0x2, 0x20) until the device is enabled again.
 // The calls and their context values are in sim::wbem's journal, whose failure
 // injection serves the provider's calls as well.
 #include <windows.h>

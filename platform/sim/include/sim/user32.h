@@ -29,6 +29,10 @@ struct ShownBox {
 
 // Throws std::invalid_argument when `answer` is no button of a box of that style.
 void ExpectMessageBox(const std::wstring& text, const std::wstring& caption, UINT style, int answer);
+// The next box in the script, whatever its text, caption and style, as a user answers
+// a box they read first: it matches a box that has a button for `answer`; a box without
+// one is unexpected and leaves it waiting.
+void AnswerNextMessageBox(int answer);
 std::vector<ShownBox> MessageBoxes();
 size_t PendingMessageBoxes();
 // Kept across resets; an empty function goes back to the live count. Gives the handler

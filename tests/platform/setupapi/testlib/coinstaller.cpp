@@ -5,7 +5,7 @@
 //                 hexadecimal code; NO_ERROR when unset
 //   <NAME>_POST   post-processing answer as a hexadecimal code; InstallResult when unset
 //   <NAME>_DIF    the one DIF code (hexadecimal) the answers are for; every code when unset
-//   <NAME>_PAGES  page handles (hexadecimal, comma-separated) to add for
+//   <NAME>_PAGES  titles (comma-separated) of the pages to make and add for
 //                 DIF_ADDPROPERTYPAGE_ADVANCED
 //   <NAME>_POWERPAGE  "1": sets DI_FLAGSEX_POWERPAGE_ADDED while adding pages
 //   <NAME>_REBOOT "1": sets DI_NEEDREBOOT in pre-processing
@@ -14,6 +14,7 @@
 // Post-processing also reports whether the value the copy left in the context's
 // PrivateData came back.
 #include <windows.h>
+#include <prsht.h>
 #include <setupapi.h>
 
 #include <cwctype>
@@ -43,6 +44,28 @@ std::wstring Setting(const std::wstring& what) {
 }
 
 DWORD Hex(const std::wstring& text) { return static_cast<DWORD>(wcstoul(text.c_str(), nullptr, 16)); }
+
+// An empty page: its title comes from the page, not the template.
+#pragma pack(push, 2)
+struct PageTemplate {
+  DLGTEMPLATE dialog;
+  WORD menu, windowClass, title;
+};
+#pragma pack(pop)
+const PageTemplate kPage{{WS_CHILD | WS_CAPTION, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
+
+INT_PTR CALLBACK PageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HPROPSHEETPAGE MakePage(const std::wstring& title) {
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  page.hInstance = gInstance;
+  page.pResource = &kPage.dialog;
+  page.pszTitle = title.c_str();
+  page.pfnDlgProc = PageProc;
+  return CreatePropertySheetPageW(&page);
+}
 
 void ReportPre(DI_FUNCTION function) {
   wchar_t line[200];
@@ -74,8 +97,7 @@ void AddPages(HDEVINFO set, PSP_DEVINFO_DATA device) {
   for (size_t start = 0; start < pages.size() && data.NumDynamicPages < MAX_INSTALLWIZARD_DYNAPAGES;) {
     size_t comma = pages.find(L',', start);
     if (comma == std::wstring::npos) comma = pages.size();
-    data.DynamicPages[data.NumDynamicPages++] =
-        reinterpret_cast<HPROPSHEETPAGE>(static_cast<ULONG_PTR>(Hex(pages.substr(start, comma - start))));
+    data.DynamicPages[data.NumDynamicPages++] = MakePage(pages.substr(start, comma - start));
     start = comma + 1;
   }
   SetupDiSetClassInstallParamsW(set, device, &data.ClassInstallHeader, sizeof data);

@@ -1,0 +1,57 @@
+// Resource ids of Device Manager's own pages of a device's property sheet (devmgr.dll).
+#pragma once
+
+// The pages; each caption is its tab's title.
+#define IDD_DEVMGR_GENERAL 101
+#define IDD_DEVMGR_DRIVER 102
+#define IDD_DEVMGR_DETAILS 103
+#define IDD_DEVMGR_EVENTS 104
+#define IDD_DEVMGR_RESOURCES 105
+#define IDD_DEVMGR_POWER 106
+
+// Every page heads with the device's name.
+#define IDC_DEVMGR_NAME 1000
+
+// General
+#define IDC_DEVMGR_TYPE 1010
+#define IDC_DEVMGR_MANUFACTURER 1011
+#define IDC_DEVMGR_LOCATION 1012
+#define IDC_DEVMGR_STATUS 1013
+
+// Driver
+#define IDC_DEVMGR_PROVIDER 1020
+#define IDC_DEVMGR_DATE 1021
+#define IDC_DEVMGR_VERSION 1022
+#define IDC_DEVMGR_ROLLBACK 1023
+
+// Details
+#define IDC_DEVMGR_PROPERTY 1030
+#define IDC_DEVMGR_VALUE 1031
+
+// Events
+#define IDC_DEVMGR_EVENTS 1040
+
+// Resources
+#define IDC_DEVMGR_RESOURCES 1050
+#define IDC_DEVMGR_CONFLICTS 1051
+
+// Power Management
+#define IDC_DEVMGR_ALLOW_OFF 1060
+#define IDC_DEVMGR_ALLOW_WAKE 1061
+
+// Texts of the pages.
+#define IDS_DEVMGR_WORKING 2000
+#define IDS_DEVMGR_DISABLED 2001
+#define IDS_DEVMGR_NOT_PRESENT 2002
+#define IDS_DEVMGR_UNKNOWN 2003
+#define IDS_DEVMGR_CONFIGURED 2004
+#define IDS_DEVMGR_STARTED 2005
+#define IDS_DEVMGR_NO_CONFLICTS 2006
+// The properties of the Details page, in the order of its list.
+#define IDS_DEVMGR_PROPERTY_FIRST 2010
+#define IDS_DEVMGR_PROPERTY_DESCRIPTION 2010
+#define IDS_DEVMGR_PROPERTY_INSTANCE 2011
+#define IDS_DEVMGR_PROPERTY_HARDWARE_IDS 2012
+#define IDS_DEVMGR_PROPERTY_CLASS_GUID 2013
+#define IDS_DEVMGR_PROPERTY_DRIVER_KEY 2014
+#define IDS_DEVMGR_PROPERTY_LAST 2014
