@@ -65,10 +65,7 @@ class DeviceManagerTest : public testing::Test {
 
 TEST_F(DeviceManagerTest, TheModuleAnswersTheDifCallsOfAnAdapter) {
   sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(kE118);
-  // The module's thread looks for the sheet for a minute; the sheet that closed at once is
-  // not coming back, so the minute passes at once.
-  for (int round = 0; round < 100 && !sim::sync::JoinThreads(100); ++round) sim::clock::Advance(61000);
-  ASSERT_TRUE(sim::sync::JoinThreads(5000));
+  ASSERT_TRUE(EndTheModulesLookForTheSheet());
   EXPECT_THAT(Steps(), ElementsAre(Step{DIF_ADDPROPERTYPAGE_ADVANCED, kEntry, false, ERROR_DI_POSTPROCESSING_REQUIRED},
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, m_class, false, NO_ERROR},
                                    Step{DIF_ADDPROPERTYPAGE_ADVANCED, kEntry, true, NO_ERROR}));

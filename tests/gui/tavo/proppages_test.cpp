@@ -154,16 +154,6 @@ TEST_F(SheetTest, TheStatusWindowIsClosedOncePerBootAndOnlyAsADialog) {
   EXPECT_EQ(closes(lookalike), 0u);
 }
 
-// The post-processing looks for the sheet for a minute; the sheet that closed at once is
-// not coming back, so the minute passes at once.
-bool EndTheWaitForTheSheet() {
-  for (int round = 0; round < 100; ++round) {
-    sim::clock::Advance(61000);
-    if (sim::sync::JoinThreads(100)) return true;
-  }
-  return false;
-}
-
 // The module itself, as the sample machine installs it: Device Manager's sheet of each
 // kind of device carries the module's tabs, in order, after the system's.
 TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
@@ -187,7 +177,7 @@ TEST(DeviceManagerSheets, TheModulesTabsFollowTheSystems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.device)));
     sim::devmgr::Sheet sheet = sim::devmgr::OpenProperties(c.device);
-    ASSERT_TRUE(EndTheWaitForTheSheet());
+    ASSERT_TRUE(EndTheModulesLookForTheSheet());
     std::vector<std::wstring> system;
     std::vector<std::wstring> module;
     for (const sim::devmgr::Page& page : sheet.pages) {

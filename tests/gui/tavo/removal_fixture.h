@@ -23,6 +23,10 @@
 
 namespace tavotest {
 
+// The devices have a namespace of their own: other fixtures of this program name the
+// same devices with other types, and inline variables of one name are one object.
+namespace removaldevices {
+
 struct SampleDevice {
   const wchar_t* instance;
   const wchar_t* id;  // its NetCfgInstanceId
@@ -38,6 +42,9 @@ inline constexpr SampleDevice kTeam{L"ROOT\\BRMX_TLXMP\\0000", L"{4475828A-7BBE-
 // VLAN 20 on the primary member, and VLAN 100 on the team.
 inline constexpr SampleDevice kManagementVlan{L"ROOT\\BRMX_VLANMP\\0000", L"{70A319D5-A4AF-452C-8A0A-F6823BED061D}"};
 inline constexpr SampleDevice kStorageVlan{L"ROOT\\BRMX_VLANMP\\0001", L"{0CCE6BD0-9245-4030-A3B3-F41E4E130C78}"};
+}  // namespace removaldevices
+using namespace removaldevices;
+
 inline constexpr wchar_t kManagementVlanKey[] =
     L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e972-e325-11ce-bfc1-08002be10318}\\0008";
 inline constexpr wchar_t kRemovalCompanionPath[] = L"C:\\Windows\\System32\\TavoRemovalTest.dll";

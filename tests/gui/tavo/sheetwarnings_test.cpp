@@ -120,8 +120,8 @@ TEST_F(SheetWarnings, TheFirstAlarmOfTheListChoosesTheText) {
       {L"0x81", IDS_ALARM_OVERHEATED},         {L"0x20", 0},
       {L"0x2", 0},                             {L"0x0", 0},
   };
-  // The page building does not read the adapter's names yet: the caption is the module's.
-  const std::wstring caption = Text(IDS_ERROR_CAPTION);
+  // The box is captioned with the adapter's display name.
+  const std::wstring caption = L"Bramox(R) Ethernet Connection E-118";
   size_t boxes = 0;
   for (const auto& c : cases) {
     ASSERT_TRUE(sim::wbem::SetProperty(L"ROOT\\BramoxQOR2", relPath, L"AdapterWarnings", c.alarms));

@@ -4,6 +4,7 @@
 // co-installer, device information sets of the test's own, and the module log.
 #include <gtest/gtest.h>
 #include <setupapi.h>
+#include <sim/clock.h>
 #include <sim/files.h>
 #include <sim/loader.h>
 #include <sim/registry.h>
@@ -95,6 +96,19 @@ inline std::vector<std::string> LogMessages(const std::wstring& log = std::wstri
 }
 
 // Whether some message of the module log contains the text.
+// After Device Manager's sheet of a device closed, the module's post-processing thread
+// still looks for it for a minute: the virtual minute passes at once, and this thread
+// answers meanwhile what the looks ask of its windows (their titles).
+inline bool EndTheModulesLookForTheSheet() {
+  for (int round = 0; round < 100; ++round) {
+    sim::clock::Advance(61000);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (sim::sync::JoinThreads(100)) return true;
+  }
+  return false;
+}
+
 inline bool Logged(const std::string& text) {
   for (const std::string& message : LogMessages())
     if (message.find(text) != std::string::npos) return true;
