@@ -134,9 +134,9 @@ ArgumentKind KindOf(wchar_t conversion, std::wstring_view size) {
   }
 }
 
-// The spec's kind is its one conversion's; a spec with none, with a second one (a '%'
-// after the first) or a '*' width is invalid, so that no argument is read that the
-// caller did not pass.
+// An insert's format takes its kind from its one conversion; a format with none, with a
+// second one (a '%' after the first) or a '*' width is invalid, so that no argument is
+// read that the caller did not pass.
 InsertSpec ParseSpec(const std::wstring& spec) {
   InsertSpec parsed;
   size_t p = spec.find_first_not_of(L"-+ #0");
