@@ -1,6 +1,7 @@
 #include "removal.h"
 
 #include <aclapi.h>
+#include <atlbase.h>
 
 #include <cwchar>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "commonadapdeviceinfo.h"
 #include "commonvlandeviceinfo.h"
 #include "devicekinds.h"
+#include "disableenable.h"
 #include "ostype.h"
 #include "proppages.h"
 #include "qor2tavo.h"
@@ -32,7 +34,6 @@ namespace {
 
 const wchar_t kSourceFile[] = L"gui\\tavo\\src\\removal.cpp";
 
-const wchar_t kSharedMutexName[] = L"Global\\TAVOMULTI";
 const wchar_t kChecksOffEventName[] = L"QorEventDifRemove";
 const wchar_t kApplySemaphoreName[] = L"Global\\Qor2ApplySemaphore";
 const wchar_t kLocalHost[] = L"127.0.0.1";
@@ -50,45 +51,6 @@ class CWaitCursor {
   ~CWaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
   CWaitCursor(const CWaitCursor&) = delete;
   CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
-
-// A kernel object handle, closed with the object.
-class CScopedHandle {
- public:
-  explicit CScopedHandle(HANDLE hHandle) : m_hHandle(hHandle) {}
-  ~CScopedHandle() {
-    if (m_hHandle) CloseHandle(m_hHandle);
-  }
-  CScopedHandle(const CScopedHandle&) = delete;
-  CScopedHandle& operator=(const CScopedHandle&) = delete;
-  HANDLE Get() const { return m_hHandle; }
-
- private:
-  HANDLE m_hHandle;
-};
-
-// The shared mutex, released when it was taken and closed.
-class CSharedMutex {
- public:
-  CSharedMutex() : m_hMutex(CreateMutexW(nullptr, FALSE, kSharedMutexName)) {}
-  ~CSharedMutex() {
-    if (m_bHeld) ReleaseMutex(m_hMutex.Get());
-  }
-  CSharedMutex(const CSharedMutex&) = delete;
-  CSharedMutex& operator=(const CSharedMutex&) = delete;
-
-  // A zero wait; only WAIT_OBJECT_0 counts as taken, but an abandoned mutex is owned
-  // all the same and is given back.
-  bool TryTake() {
-    if (!m_hMutex.Get()) return false;
-    const DWORD dwWait = WaitForSingleObject(m_hMutex.Get(), 0);
-    m_bHeld = dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED;
-    return dwWait == WAIT_OBJECT_0;
-  }
-
- private:
-  CScopedHandle m_hMutex;
-  bool m_bHeld = false;
 };
 
 // A connected accessor for the removal's provider work, disconnected and deleted with
@@ -135,11 +97,11 @@ bool IsWellKnownOwner(PSID pOwner) {
 // Any process may create an event of that name, so it turns the checks off only when
 // the system or the administrators made it.
 bool AreRemovalChecksTurnedOff() {
-  CScopedHandle hEvent(OpenEventW(SYNCHRONIZE | READ_CONTROL, FALSE, kChecksOffEventName));
-  if (!hEvent.Get()) return false;
+  CHandle hEvent(OpenEventW(SYNCHRONIZE | READ_CONTROL, FALSE, kChecksOffEventName));
+  if (!hEvent) return false;
   PSID pOwner = nullptr;
   PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-  const DWORD dwError = GetSecurityInfo(hEvent.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner,
+  const DWORD dwError = GetSecurityInfo(hEvent, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner,
                                         nullptr, nullptr, nullptr, &pDescriptor);
   if (dwError != ERROR_SUCCESS) {
     gTAVODebug.Error(kSourceFile, __LINE__, L"GetSecurityInfo for %s FAILED: %u", kChecksOffEventName, dwError);
@@ -311,9 +273,10 @@ DWORD TAVO_DIF_REMOVE_Handler(HDEVINFO hDevInfo, PSP_DEVINFO_DATA pDevInfoData) 
     lResult = static_cast<long>(dwResult);
     return dwResult;
   };
-  CSharedMutex cMutex;
   if (AreRemovalChecksTurnedOff()) return finish(NO_ERROR);
-  if (!cMutex.TryTake()) {
+  // An abandoned mutex refuses too; the holder gives back what the wait gained.
+  MultiMutexHolder cMutex;
+  if (!cMutex.IsHeld()) {
     DisplayMessage(nullptr, IDS_TEAMING_CAPTION, IDS_OPERATION_IN_PROGRESS, DISPLAY_MESSAGE_WARNING);
     return finish(kRemovalRefused);
   }
@@ -548,14 +511,14 @@ bool HasApplyBeenStarted() {
   bool bResult = false;
   CQorFunctionTrace cTrace(L"HasApplyBeenStarted", &bResult);
   // Not inheritable: no child process of the caller needs it.
-  CScopedHandle hSemaphore(OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, kApplySemaphoreName));
-  if (!hSemaphore.Get()) {
+  CHandle hSemaphore(OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, kApplySemaphoreName));
+  if (!hSemaphore) {
     gTAVODebug.Print(L"HasApplyBeenStarted() OpenSemaphore() failed, no apply in progress");
     return bResult;
   }
-  if (WaitForSingleObject(hSemaphore.Get(), 0) != WAIT_OBJECT_0) return bResult;
+  if (WaitForSingleObject(hSemaphore, 0) != WAIT_OBJECT_0) return bResult;
   bResult = true;
-  if (!ReleaseSemaphore(hSemaphore.Get(), 1, nullptr))
+  if (!ReleaseSemaphore(hSemaphore, 1, nullptr))
     gTAVODebug.Error(kSourceFile, __LINE__, L"ReleaseSemaphore FAILED: %u", GetLastError());
   return bResult;
 }
