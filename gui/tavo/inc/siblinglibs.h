@@ -78,6 +78,13 @@ using PfnFreeDiagResource = void (*)(HINSTANCE hResource);
 // module stops; null (logged) when they cannot be loaded.
 HMODULE LoadTeamService();
 HMODULE LoadVLANService();
+// An export of a sibling library that the module loaded; null (logged) when the
+// library is not loaded or lacks it.
+FARPROC GetSiblingExport(HMODULE hLibrary, const char* pszName);
+template <class TFunction>
+TFunction SiblingExport(HMODULE hLibrary, const char* pszName) {
+  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetSiblingExport(hLibrary, pszName)));
+}
 
 // Each loads its library first when needed; the neutral answer of a missing library or
 // function is given with each.

@@ -29,14 +29,6 @@ constexpr UINT TAVO_PAGE_POWERMGMT = 4;
 constexpr UINT TAVO_PAGE_DATACENTER = 6;
 constexpr UINT TAVO_PAGE_ALL = 7;
 
-// An export of a sibling library that the module loaded; null (logged) when the
-// library is not loaded or lacks it.
-FARPROC GetSiblingExport(HMODULE hLibrary, const char* pszName);
-template <class TFunction>
-TFunction SiblingExport(HMODULE hLibrary, const char* pszName) {
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetSiblingExport(hLibrary, pszName)));
-}
-
 class CTAVOCustomPage {
  public:
   CTAVOCustomPage();

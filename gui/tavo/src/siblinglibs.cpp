@@ -21,12 +21,7 @@ template <class TFunction>
 TFunction SiblingFunction(HMODULE (*pfnLoad)(), const char* pszName) {
   HMODULE hLibrary = pfnLoad();
   if (!hLibrary) return nullptr;
-  FARPROC pfnFound = GetProcAddress(hLibrary, pszName);
-  if (!pfnFound) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"GetProcAddress for %S FAILED", pszName);
-    return nullptr;
-  }
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(pfnFound));
+  return SiblingExport<TFunction>(hLibrary, pszName);
 }
 
 template <class TFunction>
@@ -45,6 +40,16 @@ void PromptRebootWhenNeeded(bool bReboot) {
 }
 
 }  // namespace
+
+FARPROC GetSiblingExport(HMODULE hLibrary, const char* pszName) {
+  if (!hLibrary) {
+    gTAVODebug.Error(kSourceFile, __LINE__, L"The library of %S is not loaded", pszName);
+    return nullptr;
+  }
+  FARPROC pfnFound = GetProcAddress(hLibrary, pszName);
+  if (!pfnFound) gTAVODebug.Error(kSourceFile, __LINE__, L"GetProcAddress for %S FAILED", pszName);
+  return pfnFound;
+}
 
 HMODULE LoadTeamService() { return LoadOnce(gTAVOGlobalVariable.m_hInstTeamPane, L"TAVO\\TeamPane.dll"); }
 

@@ -105,16 +105,6 @@ constexpr auto HasEmptyKey = [](const auto& cPage) { return KeyOf(cPage).empty()
 
 }  // namespace
 
-FARPROC GetSiblingExport(HMODULE hLibrary, const char* pszName) {
-  if (!hLibrary) {
-    gTAVODebug.Error(kSourceFile, __LINE__, L"The library of %S is not loaded", pszName);
-    return nullptr;
-  }
-  FARPROC pfnFound = GetProcAddress(hLibrary, pszName);
-  if (!pfnFound) gTAVODebug.Error(kSourceFile, __LINE__, L"GetProcAddress for %S FAILED", pszName);
-  return pfnFound;
-}
-
 CTAVOCustomPage::CTAVOCustomPage() { CQorFunctionTrace trace(L"CTAVOCustomPage::CTAVOCustomPage"); }
 
 CTAVOCustomPage::~CTAVOCustomPage() { CQorFunctionTrace trace(L"CTAVOCustomPage::~CTAVOCustomPage"); }
