@@ -87,6 +87,10 @@ typedef struct _TOKEN_USER {
   SID_AND_ATTRIBUTES User;
 } TOKEN_USER, *PTOKEN_USER;
 
+typedef struct _TOKEN_OWNER {
+  PSID Owner;
+} TOKEN_OWNER, *PTOKEN_OWNER;
+
 #pragma pack(push, 4)
 typedef struct _LUID_AND_ATTRIBUTES {
   LUID Luid;

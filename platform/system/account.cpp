@@ -83,6 +83,12 @@ std::shared_ptr<Token> MakeToken(Account account) {
 
 bool IsElevated(const Token& token) { return token.elevationType == TokenElevationTypeFull; }
 
+const SidBytes& OwnerOf(const Token& token) {
+  for (const TokenGroup& group : token.groups)
+    if ((group.attributes & SE_GROUP_OWNER) && (group.attributes & SE_GROUP_ENABLED)) return group.sid;
+  return token.user;
+}
+
 TokenPrivilege* FindPrivilege(Token& token, const LUID& luid) {
   for (TokenPrivilege& privilege : token.privileges)
     if (SameLuid(privilege.luid, luid)) return &privilege;

@@ -15,9 +15,7 @@ SidBytes DefaultOwner() {
   LockedProfile profile;
   const std::shared_ptr<Token>& token = profile->processToken;
   if (!token) return {};
-  for (const TokenGroup& group : token->groups)
-    if ((group.attributes & SE_GROUP_OWNER) && (group.attributes & SE_GROUP_ENABLED)) return group.sid;
-  return token->user;
+  return OwnerOf(*token);
 }
 
 namespace {

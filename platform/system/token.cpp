@@ -27,6 +27,17 @@ DWORD WriteUser(const Token& token, BYTE* out) {
   return size;
 }
 
+DWORD WriteOwner(const Token& token, BYTE* out) {
+  const SidBytes& owner = OwnerOf(token);
+  DWORD size = static_cast<DWORD>(sizeof(TOKEN_OWNER) + owner.size());
+  if (out) {
+    BYTE* sid = out + sizeof(TOKEN_OWNER);
+    std::memcpy(sid, owner.data(), owner.size());
+    reinterpret_cast<TOKEN_OWNER*>(out)->Owner = sid;
+  }
+  return size;
+}
+
 DWORD WriteGroups(const Token& token, BYTE* out) {
   size_t fixed = offsetof(TOKEN_GROUPS, Groups) + token.groups.size() * sizeof(SID_AND_ATTRIBUTES);
   size_t size = fixed;
@@ -77,6 +88,7 @@ DWORD WriteInformation(const Token& token, TOKEN_INFORMATION_CLASS cls, BYTE* ou
   switch (cls) {
     case TokenUser: return WriteUser(token, out);
     case TokenGroups: return WriteGroups(token, out);
+    case TokenOwner: return WriteOwner(token, out);
     case TokenPrivileges: return WritePrivileges(token, out);
     case TokenElevationType: return WriteValue(token.elevationType, out);
     case TokenElevation: return WriteValue(TOKEN_ELEVATION{IsElevated(token) ? 1u : 0u}, out);

@@ -41,8 +41,10 @@ enum class Account { StandardUser, Administrator, ElevatedAdministrator };
 std::shared_ptr<Token> MakeToken(Account account);
 
 bool IsElevated(const Token& token);
-// The owner the process token gives the objects it creates: its enabled owner group
-// (the Administrators group of an elevated administrator), else its user.
+// The owner a token gives the objects its process creates (TokenOwner): its enabled
+// owner group (the Administrators group of an elevated administrator), else its user.
+const SidBytes& OwnerOf(const Token& token);
+// The process token's.
 SidBytes DefaultOwner();
 TokenPrivilege* FindPrivilege(Token& token, const LUID& luid);
 

@@ -3,6 +3,8 @@
 // process heap.
 #include <conformance.h>
 
+#include <aclapi.h>
+
 #include <ntstatus.h>
 #include <winternl.h>
 
@@ -45,6 +47,57 @@ TEST(Machine, TheComputerNameSaysTheRoomItNeeds) {
   EXPECT_TRUE(GetComputerNameW(name.data(), &cchName));
   EXPECT_EQ(cchName, cchNeeded - 1) << "the length without it";
   EXPECT_EQ(std::wstring(name.data()).size(), cchName);
+}
+
+// An object a process creates without a security descriptor gets its token's default
+// owner.
+TEST(Security, AnObjectBelongsToTheTokensDefaultOwner) {
+  SKIP_ON_WINE("Wine gives an object created without a security descriptor no owner");
+  HANDLE hToken = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken));
+  DWORD cbOwner = 0;
+  EXPECT_FALSE(GetTokenInformation(hToken, TokenOwner, nullptr, 0, &cbOwner));
+  std::vector<BYTE> owner(cbOwner);
+  ASSERT_TRUE(GetTokenInformation(hToken, TokenOwner, owner.data(), cbOwner, &cbOwner));
+  CloseHandle(hToken);
+  PSID pTokenOwner = reinterpret_cast<TOKEN_OWNER*>(owner.data())->Owner;
+
+  HANDLE hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(hEvent, nullptr);
+  PSID pOwner = nullptr;
+  PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+  ASSERT_EQ(GetSecurityInfo(hEvent, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner, nullptr, nullptr, nullptr,
+                            &pDescriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(pOwner, nullptr);
+  EXPECT_TRUE(EqualSid(pOwner, pTokenOwner));
+  LocalFree(pDescriptor);
+  CloseHandle(hEvent);
+}
+
+// A handle tells the object's owner only when it was opened with READ_CONTROL.
+TEST(Security, AnOwnerIsReadOnlyThroughAHandleWithReadControl) {
+  const std::wstring name = L"QorConformance.Owner." + std::to_wstring(GetCurrentProcessId());
+  HANDLE hEvent = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(hEvent, nullptr);
+  HANDLE hReadControl = OpenEventW(SYNCHRONIZE | READ_CONTROL, FALSE, name.c_str());
+  HANDLE hSynchronize = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+  ASSERT_NE(hReadControl, nullptr);
+  ASSERT_NE(hSynchronize, nullptr);
+  PSID pOwner = nullptr;
+  PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+  EXPECT_EQ(GetSecurityInfo(hReadControl, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner, nullptr, nullptr,
+                            nullptr, &pDescriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(pDescriptor);
+  pDescriptor = nullptr;
+  EXPECT_EQ(GetSecurityInfo(hSynchronize, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &pOwner, nullptr, nullptr,
+                            nullptr, &pDescriptor),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(pDescriptor, nullptr);
+  CloseHandle(hSynchronize);
+  CloseHandle(hReadControl);
+  CloseHandle(hEvent);
 }
 
 TEST(Security, TokensAnswerSizeQueriesAndPrivilegesAreLookedUp) {
