@@ -76,6 +76,16 @@ foreach(name IN LISTS class_names)
   endif()
 endforeach()
 
+# The once-per-process flag's data section: written, and private to each process that
+# maps the image (a shared section would give the whole machine one flag).
+execute_process(COMMAND "${OBJDUMP}" -h "${MODULE}" OUTPUT_VARIABLE sections RESULT_VARIABLE status)
+string(REGEX MATCH "\n +[0-9]+ TAVOASFInitSeg [^\n]*\n[^\n]*" private_section "${sections}")
+if(NOT status EQUAL 0 OR NOT private_section)
+  list(APPEND failures "no section TAVOASFInitSeg")
+elseif(NOT private_section MATCHES "DATA" OR private_section MATCHES "SHARED|READONLY")
+  list(APPEND failures "section TAVOASFInitSeg is not private writable data:${private_section}")
+endif()
+
 # Imports: system libraries only; the C++ runtime and the threads library are linked in.
 set(system_libraries
   advapi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll user32.dll gdi32.dll

@@ -36,8 +36,9 @@ constexpr size_t kFileNameChars = 256;
 
 // Kept in existence from start to stop for the components that share it.
 ATL::CHandle ghPowerManagementMutex;
-// Per module image, hence per process.
-bool gbASFInstancesReset = false;
+// In a data section of its own, which each process that maps the image has its own
+// copy of (the section is not shared), so that every process resets the value once.
+__attribute__((section("TAVOASFInitSeg"))) bool gbASFInstancesReset = false;
 
 // The name of a path's file without its extension; false when it does not fit.
 bool FileNameWithoutExtension(const wchar_t* pszPath, wchar_t (&szName)[kFileNameChars]) {
