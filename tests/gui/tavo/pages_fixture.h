@@ -20,6 +20,7 @@
 
 #include "com_thread.h"
 #include "pages_test_api.h"
+#include "tab_texts.h"
 #include "tavo_fixture.h"
 
 namespace pagestest {
@@ -58,20 +59,7 @@ class Sheet {
     const int count = static_cast<int>(SendMessageW(Tabs(), TCM_GETITEMCOUNT, 0, 0));
     for (int i = count - 1; i >= 0; --i) PropSheet_SetCurSel(m_hWnd, nullptr, i);
   }
-  std::vector<std::wstring> Titles() const {
-    std::vector<std::wstring> titles;
-    const int count = static_cast<int>(SendMessageW(Tabs(), TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      wchar_t text[260] = L"";
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 260;
-      SendMessageW(Tabs(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-      titles.push_back(text);
-    }
-    return titles;
-  }
+  std::vector<std::wstring> Titles() const { return wintest::TabTexts(Tabs()); }
   void Close() {
     if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
     m_hWnd = nullptr;

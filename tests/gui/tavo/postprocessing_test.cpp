@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "sheet_fixture.h"
+#include "tab_texts.h"
 
 namespace tavotest {
 namespace {
@@ -78,20 +79,7 @@ class PostProcessingTest : public SheetTest {
     return sheet;
   }
 
-  static std::vector<std::wstring> Tabs(HWND sheet) {
-    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-    std::vector<std::wstring> texts;
-    for (int at = 0; at < TabCtrl_GetItemCount(tab); ++at) {
-      wchar_t text[260] = L"";
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 260;
-      TabCtrl_GetItem(tab, at, &item);
-      texts.push_back(text);
-    }
-    return texts;
-  }
+  static std::vector<std::wstring> Tabs(HWND sheet) { return wintest::TabTexts(PropSheet_GetTabControl(sheet)); }
 
   // The number of the page behind the tab.
   static LONG_PTR PageAt(HWND sheet, int index) {

@@ -14,6 +14,7 @@
 
 #include "page_ids.h"
 #include "recording_windows.h"
+#include "tab_texts.h"
 #include "test_controls.h"
 
 namespace sheettest {
@@ -165,20 +166,7 @@ class SheetTest : public testing::Test {
   HWND Tab() const { return PropSheet_GetTabControl(sheet_); }
   HWND Shown() const { return PropSheet_GetCurrentPageHwnd(sheet_); }
   bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(sheet_, kApplyId)) != FALSE; }
-  std::vector<std::wstring> TabTexts() const {
-    std::vector<std::wstring> texts;
-    HWND tab = Tab();
-    for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
-      wchar_t text[64] = L"";
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      TabCtrl_GetItem(tab, i, &item);
-      texts.emplace_back(text);
-    }
-    return texts;
-  }
+  std::vector<std::wstring> TabTexts() const { return wintest::TabTexts(Tab()); }
   // A user's click on a tab, through the tab control.
   void ClickTab(int index) {
     RECT rect{};

@@ -10,6 +10,7 @@
 
 #include "devmgr_ids.h"
 #include "setupapi_fixture.h"
+#include "tab_texts.h"
 
 namespace setupapi_test {
 namespace {
@@ -31,20 +32,7 @@ std::vector<std::wstring> Titles(const sim::devmgr::Sheet& sheet) {
 }
 
 // The texts of the sheet's tab control, as the user sees them.
-std::vector<std::wstring> Tabs(HWND sheet) {
-  HWND tab = PropSheet_GetTabControl(sheet);
-  std::vector<std::wstring> tabs;
-  for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
-    wchar_t text[64] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    TabCtrl_GetItem(tab, i, &item);
-    tabs.push_back(text);
-  }
-  return tabs;
-}
+std::vector<std::wstring> Tabs(HWND sheet) { return wintest::TabTexts(PropSheet_GetTabControl(sheet)); }
 
 class DeviceManagerTest : public testing::Test {
  protected:
